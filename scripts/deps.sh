@@ -1,0 +1,35 @@
+# Sourced by build.sh and test.sh: installs the Debian packages that are missing.
+
+# Packages needed to configure and build every target.
+TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-json3-dev
+  libcli11-dev libgtest-dev)
+# Packages the tests need on top: the independent tools that author and read
+# the test discs.
+TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd libdvdread-dev)
+
+tarvella_install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tarvella_configure_and_build() {
+  local root=$1
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$root/build" -j2
+}
