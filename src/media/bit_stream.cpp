@@ -1,1 +1,11 @@
-// placeholder: filled in by the work on this module
+#include "media/bit_stream.h"
+
+namespace tarvella {
+
+std::uint32_t TBitStream::ReadBits(int count) {
+  return GatherBits(
+      count, bits_left_in_byte_, overrun_, [this] { return byte_position_ >= data_.size(); },
+      [this] { return data_[byte_position_]; }, [this] { ++byte_position_; });
+}
+
+}  // namespace tarvella
