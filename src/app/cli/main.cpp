@@ -5,14 +5,13 @@
 #include <iostream>
 #include <string>
 
+#include "app/cli/exit_status.h"
+#include "app/cli/info_command.h"
 #include "version.h"
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitUsage = 2;
-
-std::string versionText() {
+std::string VersionText() {
   return std::string("tarvella ") + tarvella::kVersion;
 }
 
@@ -21,20 +20,28 @@ std::string versionText() {
 int main(int argc, char** argv) {
   CLI::App app{"Turns a DVD-Video folder back into the material of an authoring project."};
   app.name("tarvella");
-  app.set_version_flag("--version", versionText(), "Print the version and exit");
+  app.set_version_flag("--version", VersionText(), "Print the version and exit");
+
+  tarvella::InfoOptions info;
+  CLI::App* infoCommand =
+      app.add_subcommand("info", "Print the navigation structure of a disc (its IFO files)");
+  infoCommand
+      ->add_option("SOURCE", info.source,
+                   "A VIDEO_TS folder, the folder that holds it, or an IFO file")
+      ->required();
+  infoCommand->add_flag("--json", info.json, "Print JSON instead of text");
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return kExitUsage;
+    const int status = app.exit(e);
+    return status == 0 ? tarvella::kExitSuccess : tarvella::kExitUsage;
   }
 
+  if (infoCommand->parsed()) {
+    return tarvella::RunInfo(info, std::cout, std::cerr);
+  }
   // No command was given: say how to use the program.
   std::cerr << app.help();
-  return kExitUsage;
+  return tarvella::kExitUsage;
 }

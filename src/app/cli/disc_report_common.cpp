@@ -1,0 +1,114 @@
+#include "app/cli/disc_report_common.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ifo/language_codes.h"
+#include "media/timecode_text.h"
+
+namespace tarvella::disc_report {
+
+namespace {
+
+// The header's stream counts come from the disc: no more records are
+// decoded than the header has room for.
+template <typename Mat>
+std::vector<AudioAttributes> AudioOf(int count, int capacity, const Mat& mat,
+                                     std::array<std::uint8_t, 8> (Mat::*record)(int) const) {
+  std::vector<AudioAttributes> audio;
+  for (int i = 0; i < std::min(count, capacity); ++i) {
+    const auto bytes = (mat.*record)(i);
+    audio.push_back(DecodeAudioAttributes(bytes));
+  }
+  return audio;
+}
+
+template <typename Mat>
+std::vector<SubpictureAttributes> SubpicturesOf(int count, int capacity, const Mat& mat,
+                                                std::array<std::uint8_t, 6> (Mat::*record)(int)
+                                                    const) {
+  std::vector<SubpictureAttributes> subpictures;
+  for (int i = 0; i < std::min(count, capacity); ++i) {
+    const auto bytes = (mat.*record)(i);
+    subpictures.push_back(DecodeSubpictureAttributes(bytes));
+  }
+  return subpictures;
+}
+
+DomainStreams VmgMenuStreams(const VmgiMat& mat) {
+  return {DecodeVideoAttributes(mat.MenuVideoAttributeWord()),
+          AudioOf(mat.MenuAudioStreamCount(), mat.kMenuAudioRecords, mat,
+                  &VmgiMat::MenuAudioAttributes),
+          SubpicturesOf(mat.MenuSubpictureStreamCount(), mat.kMenuSubpictureRecords, mat,
+                        &VmgiMat::MenuSubpictureAttributes)};
+}
+
+DomainStreams VtsMenuStreams(const VtsiMat& mat) {
+  return {DecodeVideoAttributes(mat.MenuVideoAttributeWord()),
+          AudioOf(mat.MenuAudioStreamCount(), mat.kMenuAudioRecords, mat,
+                  &VtsiMat::MenuAudioAttributes),
+          SubpicturesOf(mat.MenuSubpictureStreamCount(), mat.kMenuSubpictureRecords, mat,
+                        &VtsiMat::MenuSubpictureAttributes)};
+}
+
+}  // namespace
+
+DomainStreams MenuStreams(const IfoEntry& entry) {
+  return entry.IsVmg() ? VmgMenuStreams(entry.vmgiMat) : VtsMenuStreams(entry.vtsiMat);
+}
+
+DomainStreams VtsTitleStreams(const VtsiMat& mat) {
+  return {DecodeVideoAttributes(mat.TitleVideoAttributeWord()),
+          AudioOf(mat.TitleAudioStreamCount(), mat.kTitleAudioRecords, mat,
+                  &VtsiMat::TitleAudioAttributes),
+          SubpicturesOf(mat.TitleSubpictureStreamCount(), mat.kTitleSubpictureRecords, mat,
+                        &VtsiMat::TitleSubpictureAttributes)};
+}
+
+std::string LanguageLetters(std::uint16_t code) {
+  const auto first = static_cast<unsigned char>(code & 0xFF);
+  const auto second = static_cast<unsigned char>(code >> 8);
+  if (std::isalpha(first) == 0 || std::isalpha(second) == 0) {
+    return "";
+  }
+  return {static_cast<char>(first), static_cast<char>(second)};
+}
+
+std::string UnitLanguage(const MenuLanguageUnit& unit) {
+  return LanguageLetters(LanguageCode(unit.languageCode[0], unit.languageCode[1]));
+}
+
+std::string KindName(IfoKind kind) {
+  switch (kind) {
+    case IfoKind::Vmg:
+      return "VMG";
+    case IfoKind::Vts:
+      return "VTS";
+    case IfoKind::Unrecognised:
+      break;
+  }
+  return "Unrecognised";
+}
+
+std::vector<CellFacts> CellsOf(const PgcInfo& pgc) {
+  std::vector<CellFacts> cells;
+  for (std::size_t i = 0; i < pgc.cellPlayback.size(); ++i) {
+    const CellPlayback& playback = pgc.cellPlayback[i];
+    CellFacts cell;
+    cell.number = static_cast<int>(i + 1);
+    if (i < pgc.cellPosition.size()) {
+      cell.vobId = pgc.cellPosition[i].vobId;
+      cell.cellId = pgc.cellPosition[i].cellId;
+    }
+    cell.firstSector = playback.firstVobuStartSector;
+    cell.lastSector = playback.lastVobuEndSector;
+    cell.playbackTime = TimeCodeToText(playback.playbackTime);
+    cell.stillTime = playback.StillTime();
+    cell.blockMode = playback.BlockMode();
+    cell.blockType = playback.BlockType();
+    cells.push_back(std::move(cell));
+  }
+  return cells;
+}
+
+}  // namespace tarvella::disc_report

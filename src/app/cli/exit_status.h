@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tarvella {
+
+// Exit status of every tarvella command.
+inline constexpr int kExitSuccess = 0;
+// The command ran and failed, or the run was aborted.
+inline constexpr int kExitFailure = 1;
+// The command line itself was wrong.
+inline constexpr int kExitUsage = 2;
+
+}  // namespace tarvella

@@ -1,0 +1,26 @@
+#include "app/cli/ifo_source.h"
+
+#include <system_error>
+
+#include "platform/file_names.h"
+
+namespace tarvella {
+
+std::optional<std::filesystem::path> FindIfoSource(const std::filesystem::path& source) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(source, error)) {
+    return source;
+  }
+  if (!std::filesystem::is_directory(source, error)) {
+    return std::nullopt;
+  }
+  if (auto ifo = FindEntryIgnoringCase(source, "VIDEO_TS.IFO", EntryKind::File)) {
+    return ifo;
+  }
+  if (auto videoTs = FindEntryIgnoringCase(source, "VIDEO_TS", EntryKind::Folder)) {
+    return FindEntryIgnoringCase(*videoTs, "VIDEO_TS.IFO", EntryKind::File);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarvella

@@ -1,0 +1,189 @@
+#include "app/cli/terminal_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "app/log_model.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace tarvella {
+
+namespace {
+
+struct TerminalColour {
+  int red;
+  int green;
+  int blue;
+  int code;
+};
+
+// The sixteen basic terminal colours as the classic console draws them.
+constexpr std::array<TerminalColour, 16> kTerminalColours = {{
+    {0, 0, 0, 30},
+    {128, 0, 0, 31},
+    {0, 128, 0, 32},
+    {128, 128, 0, 33},
+    {0, 0, 128, 34},
+    {128, 0, 128, 35},
+    {0, 128, 128, 36},
+    {192, 192, 192, 37},
+    {128, 128, 128, 90},
+    {255, 0, 0, 91},
+    {0, 255, 0, 92},
+    {255, 255, 0, 93},
+    {0, 0, 255, 94},
+    {255, 0, 255, 95},
+    {0, 255, 255, 96},
+    {255, 255, 255, 97},
+}};
+
+constexpr int kBlackCode = 30;
+
+int SquaredDistance(const TerminalColour& terminal, int red, int green, int blue) {
+  const int d_red = terminal.red - red;
+  const int d_green = terminal.green - green;
+  const int d_blue = terminal.blue - blue;
+  return d_red * d_red + d_green * d_green + d_blue * d_blue;
+}
+
+// Text from the engine may carry names read from a disc: control characters
+// other than line ends are not let through to the terminal, where they could
+// move the cursor or change its state. CR LF (message boxes) becomes LF.
+std::string TerminalText(std::string_view text) {
+  std::string printable;
+  printable.reserve(text.size());
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    if (byte == '\r' && index + 1 < text.size() && text[index + 1] == '\n') {
+      continue;
+    }
+    const bool control = (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F;
+    printable.push_back(control ? '?' : static_cast<char>(byte));
+  }
+  return printable;
+}
+
+std::string_view AnswerName(AskAnswer answer) {
+  switch (answer) {
+    case AskAnswer::Ok:
+      return "OK";
+    case AskAnswer::Cancel:
+      return "Cancel";
+    case AskAnswer::Yes:
+      return "Yes";
+    case AskAnswer::No:
+      return "No";
+  }
+  return "";
+}
+
+AskAnswer PresetAnswer(AskButtons buttons, bool assume_yes) {
+  switch (buttons) {
+    case AskButtons::Ok:
+      return AskAnswer::Ok;
+    case AskButtons::OkCancel:
+      return assume_yes ? AskAnswer::Ok : AskAnswer::Cancel;
+    case AskButtons::YesNo:
+      return assume_yes ? AskAnswer::Yes : AskAnswer::No;
+  }
+  return AskAnswer::Cancel;
+}
+
+}  // namespace
+
+std::optional<int> TerminalColourCode(Colour colour) {
+  const int red = static_cast<int>(colour & 0xFF);
+  const int green = static_cast<int>((colour >> 8) & 0xFF);
+  const int blue = static_cast<int>((colour >> 16) & 0xFF);
+  const TerminalColour* nearest = &kTerminalColours.front();
+  int nearest_distance = std::numeric_limits<int>::max();
+  for (const TerminalColour& candidate : kTerminalColours) {
+    const int distance = SquaredDistance(candidate, red, green, blue);
+    if (distance < nearest_distance) {
+      nearest = &candidate;
+      nearest_distance = distance;
+    }
+  }
+  if (nearest->code == kBlackCode) {
+    return std::nullopt;
+  }
+  return nearest->code;
+}
+
+bool StderrWantsColour() {
+  // An empty NO_COLOR does not count as set.
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && no_colour[0] != '\0') {
+    return false;
+  }
+#ifdef _WIN32
+  // The Windows console shows escape sequences only after virtual terminal
+  // processing is switched on, which nothing does yet: plain text there.
+  return false;
+#else
+  return isatty(fileno(stderr)) == 1;
+#endif
+}
+
+TerminalHost::TerminalHost(std::ostream& out, Options options) : out_(out), options_(options) {}
+
+void TerminalHost::ShowLogLine(const LogLine& line) {
+  const std::string text = TerminalText(SaveAsLine(line));
+  const std::optional<int> code = options_.colour ? TerminalColourCode(line.colour) : std::nullopt;
+  if (code) {
+    out_ << "\x1b[" << *code << 'm' << text << "\x1b[0m\n";
+  } else {
+    out_ << text << '\n';
+  }
+  out_.flush();
+}
+
+void TerminalHost::SetStatus(int panel, std::string_view text) {
+  if (!options_.verbose || panel < 0 || panel >= static_cast<int>(status_.size())) {
+    return;
+  }
+  std::string& shown = status_[static_cast<std::size_t>(panel)];
+  if (shown == text) {
+    return;
+  }
+  shown = text;
+  if (!text.empty()) {
+    PrintLabelled("Status", text);
+  }
+}
+
+void TerminalHost::ShowSource(std::string_view text) {
+  if (options_.verbose) {
+    PrintLabelled("Source", text);
+  }
+}
+
+void TerminalHost::ShowDestination(std::string_view text) {
+  if (options_.verbose) {
+    PrintLabelled("Destination", text);
+  }
+}
+
+void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon) {
+  PrintLabelled(caption, text);
+}
+
+AskAnswer TerminalHost::Ask(std::string_view text, std::string_view caption, AskButtons buttons,
+                            MessageIcon) {
+  const AskAnswer answer = PresetAnswer(buttons, options_.assume_yes);
+  PrintLabelled(caption, text);
+  out_ << "  -> " << AnswerName(answer) << '\n';
+  out_.flush();
+  return answer;
+}
+
+void TerminalHost::PrintLabelled(std::string_view label, std::string_view text) {
+  out_ << TerminalText(label) << ": " << TerminalText(text) << '\n';
+  out_.flush();
+}
+
+}  // namespace tarvella

@@ -1,0 +1,81 @@
+#include "app/engine.h"
+
+#include "app/path_shortening.h"
+#include "app/settings_persistence.h"
+#include "ifo/automatic_destination.h"
+#include "ifo/disc_open.h"
+#include "ifo/ifo_loader.h"
+#include "platform/drive_roots.h"
+
+namespace tarvella {
+
+namespace {
+
+constexpr int kStatusPanelDisc = 0;
+// The caption of plain messages.
+constexpr std::string_view kApplicationTitle = "Tarvella";
+constexpr int kSetFolderBySourceName = 2;
+
+std::filesystem::path WithTrailingSeparator(std::filesystem::path path) {
+  if (!path.empty() && !path.native().ends_with(std::filesystem::path::preferred_separator)) {
+    path += std::filesystem::path::preferred_separator;
+  }
+  return path;
+}
+
+}  // namespace
+
+Engine::Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Options options)
+    : host_(host),
+      store_(store),
+      roots_(roots),
+      options_(options),
+      log_(host, LogContext{
+                     .auto_save_log = [this] { return settings_.AutoSaveLog; },
+                     .project_folder = [this] { return ProjectFolder(); },
+                     .aborted = [this] { return aborted_; },
+                 }) {}
+
+void Engine::LoadSettings() {
+  tarvella::LoadSettings(store_, settings_, options_.batchMode);
+}
+
+void Engine::SaveSettings() {
+  tarvella::SaveSettings(store_, settings_, options_.batchMode, &host_);
+}
+
+bool Engine::OpenDisc(const std::filesystem::path& ifoFile) {
+  // The disc loaded before goes first, whatever this file turns out to be.
+  ifo_ = IfoSet{};
+  palette_ = DefaultSubpicturePalette();
+
+  const DiscOpenHooks hooks{
+      .saveSettings = [this] { SaveSettings(); },
+      .reloadSettings = [this] { LoadSettings(); },
+      .showStatus = [this](std::string_view text) { host_.SetStatus(kStatusPanelDisc, text); },
+      .showDestination = [this](std::string_view text) { host_.ShowDestination(text); },
+  };
+  IfoLoadResult loaded = tarvella::OpenDisc(ifoFile, settings_, roots_, log_, hooks);
+  if (!loaded.recognised) {
+    host_.ShowMessage(kUnrecognisedIfoMessage, kApplicationTitle, MessageIcon::None);
+    return false;
+  }
+  ifo_ = std::move(loaded.set);
+  if (loaded.pictureSize) {
+    pictureSize_ = *loaded.pictureSize;
+  }
+  palette_ = loaded.palette;
+  host_.ShowSource(ShortenPathForLabel(settings_.LastOpenPath, kPathLabelLength));
+  return true;
+}
+
+std::filesystem::path Engine::ProjectFolder() const {
+  std::filesystem::path folder(settings_.LastOpenProjectPath);
+  if (settings_.SetFolder == kSetFolderBySourceName) {
+    folder = WithTrailingSeparator(folder) /
+             ProjectNameFromSource(std::filesystem::path(settings_.LastOpenPath), roots_);
+  }
+  return WithTrailingSeparator(folder);
+}
+
+}  // namespace tarvella

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/host.h"
+#include "app/log_model.h"
+#include "app/settings_record.h"
+#include "ifo/ifo_entry.h"
+#include "ifo/subpicture_palette.h"
+#include "ifo/video_attributes.h"
+
+namespace tarvella {
+
+class DriveRoots;
+class SettingsStore;
+
+// The process-wide owner of the loaded disc, the settings, the log and the
+// run state. Everything it shows goes through its Host.
+class Engine {
+ public:
+  struct Options {
+    // Started by the batch runner: the settings come from the batch key and
+    // are never written, closing message boxes are not shown.
+    bool batchMode = false;
+  };
+
+  Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Options options);
+
+  // What the main window's first show does: reads the settings.
+  void LoadSettings();
+
+  // Loads VIDEO_TS.IFO and every title set it names, or one title set from
+  // its IFO, in place of the disc loaded before. False when the file is
+  // not an IFO file; the host has then shown why and the earlier disc is
+  // gone.
+  bool OpenDisc(const std::filesystem::path& ifoFile);
+
+  const IfoSet& Ifo() const { return ifo_; }
+  // The disc's picture size and current subpicture palette (from its
+  // title-set menus).
+  PictureSize DiscPictureSize() const { return pictureSize_; }
+  const RgbPalette& Palette() const { return palette_; }
+
+  SettingsRecord& Settings() { return settings_; }
+  const SettingsRecord& Settings() const { return settings_; }
+  LogModel& Log() { return log_; }
+
+  // Where the project is written: the destination, with the project name
+  // appended when `SetFolder` is 2, always ending in a separator.
+  std::filesystem::path ProjectFolder() const;
+
+  bool Aborted() const { return aborted_; }
+  // Cancel: the remaining steps of a run are skipped; only red lines still
+  // reach the log list.
+  void Abort() { aborted_ = true; }
+
+ private:
+  void SaveSettings();
+
+  Host& host_;
+  SettingsStore& store_;
+  const DriveRoots& roots_;
+  Options options_;
+  SettingsRecord settings_;
+  LogModel log_;
+  IfoSet ifo_;
+  PictureSize pictureSize_{720, 576};
+  RgbPalette palette_ = DefaultSubpicturePalette();
+  bool aborted_ = false;
+};
+
+}  // namespace tarvella

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/settings_record.h"
+#include "platform/settings_store.h"
+
+namespace tarvella {
+
+class Host;
+
+enum class SettingsLoadStatus {
+  Loaded,
+  NoKey,  // first start: every option at its default
+  Reset,  // a value was missing or of the wrong type: every option at its default
+};
+
+struct SettingsLoadResult {
+  SettingsLoadStatus status = SettingsLoadStatus::NoKey;
+  // "OpenPath" of the batch key, the project's VIDEO_TS.IFO; set only when
+  // a batch-mode load got that far.
+  std::optional<std::string> batchSourceFile;
+};
+
+// Fills the record from the settings key, or from the batch key in batch
+// mode. Options that are not stored return to their defaults; the source
+// path survives a successful load only. The reading is all or nothing: a
+// missing or mistyped value puts every option back to its default. Only a
+// missing string is no error; it reads as empty.
+SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bool batchMode);
+
+// Writes the stored options and shows the destination on the host (when
+// there is one). The destination gets its final separator first. In batch
+// mode the settings belong to the batch runner: the destination is shown and
+// nothing is written. False when the store could not take every value.
+bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, Host* host);
+
+// The stored options in their reading order, shared with the batch runner's
+// project records. "OpenPath" is read only when openPath is given and set
+// only when reached. False at the first missing or mistyped value; the
+// record then holds what was read before it.
+bool ReadStoredOptions(const SettingsKey& key, SettingsRecord& record,
+                       std::optional<std::string>* openPath);
+
+// The stored options in their writing order; "OpenPath" between
+// `TitleMakeSup` and `MenuMode` when given. Writes neither "Version" nor the
+// destination's separator: the callers differ there.
+void WriteStoredOptions(SettingsKey& key, const SettingsRecord& record,
+                        const std::string* openPath);
+
+}  // namespace tarvella

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/log_sink.h"
+#include "ifo/ifo_entry.h"
+
+namespace tarvella {
+
+// Fill the header and tables of an entry from its file (entry.fileName).
+// A missing file is logged ("File ... does not exist!") and leaves the entry
+// without tables; damage inside the file is logged once per table.
+
+void ReadVmgEntry(IfoEntry& entry, LogSink& log);
+
+// A file that does not start with "DVDVIDEO-VTS" leaves the whole header at
+// zero, so no table is read from it.
+void ReadVtsEntry(IfoEntry& entry, LogSink& log);
+
+}  // namespace tarvella

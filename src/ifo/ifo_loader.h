@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "app/log_sink.h"
+#include "ifo/ifo_entry.h"
+#include "ifo/subpicture_palette.h"
+#include "ifo/video_attributes.h"
+
+namespace tarvella {
+
+// Shown when the chosen file is neither a VMG nor a title-set IFO.
+inline constexpr std::string_view kUnrecognisedIfoMessage = "Can not recognize IFO-file type.";
+
+// What loading the IFO files of a disc gives.
+struct IfoLoadResult {
+  IfoSet set;
+  // False when the chosen file is neither a VMG nor a title-set IFO; the set
+  // is then empty.
+  bool recognised = false;
+  // Derived from the first title set by a VMG load only; a title set opened
+  // directly leaves the disc's earlier values in force.
+  std::optional<double> frameRate;
+  std::optional<PictureSize> pictureSize;
+  // The default palette, replaced by the title-set menus' palettes after a
+  // VMG load.
+  RgbPalette palette = DefaultSubpicturePalette();
+
+  // Title sets loaded besides the first entry.
+  int TitleSetsLoaded() const { return set.Empty() ? 0 : static_cast<int>(set.Count()) - 1; }
+};
+
+// Receives the texts for status panel 0 of the main window.
+using StatusTextSink = std::function<void(std::string_view)>;
+
+// Reads the chosen IFO file, and after VIDEO_TS.IFO every title set it
+// announces (VTS_nn_0.IFO, or its .BUP when the IFO is not a DVD file),
+// logging "Load IFO File: ..." per file. A VMG that announces more title
+// sets than the program handles loads the first 99 and says so in a
+// Warning line. Never throws for anything a disc holds.
+IfoLoadResult LoadIfoSet(const std::filesystem::path& file, LogSink& log,
+                         const StatusTextSink& showStatus = {});
+
+// The frame rate a title set's video attributes give: 25 when the video
+// standard bits name PAL, else 29.97.
+double FrameRateOf(const IfoEntry& titleSet);
+
+}  // namespace tarvella

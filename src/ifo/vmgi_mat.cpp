@@ -1,0 +1,77 @@
+#include "ifo/vmgi_mat.h"
+
+#include <algorithm>
+
+#include "ifo/header_image.h"
+#include "ifo/menu_attribute_offsets.h"
+#include "media/byte_reader.h"
+
+namespace tarvella {
+
+namespace layout = ifo_layout;
+
+std::string_view VmgiMat::Identifier() const {
+  return {reinterpret_cast<const char*>(image.data()), 12};
+}
+
+std::array<std::uint8_t, 32> VmgiMat::ProviderId() const {
+  return ImageRecord<32>(image, 0x40);
+}
+
+std::array<std::uint8_t, 2> VmgiMat::MenuVideoAttributeBytes() const {
+  return ImageRecord<2>(image, layout::kMenuVideo);
+}
+
+std::uint16_t VmgiMat::MenuVideoAttributeWord() const {
+  return ImageLittleEndianWord(image, layout::kMenuVideo);
+}
+
+int VmgiMat::MenuAudioStreamCount() const {
+  return ImageWord(image, layout::kMenuAudioCount);
+}
+
+std::array<std::uint8_t, 8> VmgiMat::MenuAudioAttributes(int index) const {
+  return ImageArrayRecord<8>(image, layout::kMenuAudio, kMenuAudioRecords, index);
+}
+
+int VmgiMat::MenuSubpictureStreamCount() const {
+  return ImageWord(image, layout::kMenuSubpictureCount);
+}
+
+std::array<std::uint8_t, 6> VmgiMat::MenuSubpictureAttributes(int index) const {
+  return ImageArrayRecord<6>(image, layout::kMenuSubpicture, kMenuSubpictureRecords, index);
+}
+
+VmgiMat DecodeVmgiMat(std::span<const std::uint8_t> file) {
+  VmgiMat mat;
+  std::copy_n(file.begin(), std::min(file.size(), mat.image.size()), mat.image.begin());
+
+  ByteReader reader(mat.image);
+  reader.Seek(0x0C);
+  mat.vmgLastSector = reader.U32();
+  reader.Seek(0x1C);
+  mat.vmgiLastSector = reader.U32();
+  reader.Seek(0x24);
+  mat.categoryLowWord = reader.U16();
+  mat.numberOfVolumes = reader.U16();
+  mat.volumeNumber = reader.U16();
+  reader.Seek(0x3E);
+  mat.numberOfTitleSets = reader.U16();
+  reader.Seek(0x60);
+  mat.posCode = reader.U64();
+  reader.Seek(0x80);
+  mat.vmgiMatEndByte = reader.U32();
+  mat.firstPlayPgcStartByte = reader.U32();
+  reader.Seek(layout::kFirstTableSector);
+  mat.vmgmVobsSector = reader.U32();
+  mat.ttSrptSector = reader.U32();
+  mat.vmgmPgciUtSector = reader.U32();
+  mat.ptlMaitSector = reader.U32();
+  mat.vtsAtrtSector = reader.U32();
+  mat.txtdtMgSector = reader.U32();
+  mat.vmgmCAdtSector = reader.U32();
+  mat.vmgmVobuAdmapSector = reader.U32();
+  return mat;
+}
+
+}  // namespace tarvella

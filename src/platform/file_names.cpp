@@ -1,0 +1,49 @@
+#include "platform/file_names.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tarvella {
+
+namespace {
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsKind(const std::filesystem::path& path, EntryKind kind) {
+  std::error_code error;
+  return kind == EntryKind::Folder ? std::filesystem::is_directory(path, error)
+                                   : std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+  return upper;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+std::optional<std::filesystem::path> FindEntryIgnoringCase(const std::filesystem::path& folder,
+                                                           std::string_view name, EntryKind kind) {
+  const std::filesystem::path exact = folder / name;
+  if (IsKind(exact, kind)) {
+    return exact;
+  }
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (SameNameIgnoringCase(it->path().filename().string(), name) && IsKind(it->path(), kind)) {
+      return it->path();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarvella

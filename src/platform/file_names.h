@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvella {
+
+// Disc file names are upper-case ASCII, but copies onto case-sensitive file
+// systems do not always keep them so: names are compared in ASCII upper case.
+std::string UpperCase(std::string_view text);
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+enum class EntryKind { File, Folder };
+
+// The entry of `folder` called `name` in any case: the exact name first,
+// else the first listed entry whose name differs only in case. Nothing when
+// there is none of that kind.
+std::optional<std::filesystem::path> FindEntryIgnoringCase(const std::filesystem::path& folder,
+                                                           std::string_view name, EntryKind kind);
+
+}  // namespace tarvella

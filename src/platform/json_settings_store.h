@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/settings_tree.h"
+
+namespace tarvella {
+
+// The settings of every Kestrune program of one user in one JSON file,
+// registry.json. The main program and the batch runner share it, so each
+// update re-reads the file under an exclusive lock (flock on registry.json.lock)
+// and replaces it atomically; readers never see a half-written file.
+//
+// A file that is not valid JSON reads as empty. The next update keeps it as
+// registry.json.corrupt and writes a new file. A file that exists but cannot
+// be read at all is never replaced: reads give empty, updates fail.
+class JsonSettingsStore : public TreeSettingsStore {
+ public:
+  // The folder is created on the first update.
+  explicit JsonSettingsStore(std::filesystem::path folder = DefaultFolder());
+
+  // $TARVELLA_CONFIG_DIR when set, else $XDG_CONFIG_HOME/Kestrune, else
+  // ~/.config/Kestrune.
+  static std::filesystem::path DefaultFolder();
+
+  const std::filesystem::path& file() const { return file_; }
+
+  nlohmann::json ReadTree() override;
+  bool UpdateTree(const TreeChange& change) override;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+};
+
+}  // namespace tarvella

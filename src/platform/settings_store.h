@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarvella {
+
+// Why a read gave no value. The settings load treats both failures alike
+// except for strings, where a missing value reads as empty, so the store
+// must keep them apart.
+enum class ReadStatus { Ok, Missing, WrongType };
+
+template <typename T>
+struct ReadResult {
+  ReadStatus status = ReadStatus::Missing;
+  T value{};
+
+  bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// An open key. Writes may be held back until Flush() or until the key is
+// closed (destroyed), so a save of many values costs one update of the
+// backing store; reads through the same key see its own pending writes.
+class SettingsKey {
+ public:
+  virtual ~SettingsKey() = default;
+
+  virtual ReadResult<std::int32_t> ReadInteger(std::string_view name) const = 0;
+  virtual ReadResult<std::string> ReadString(std::string_view name) const = 0;
+
+  virtual void WriteInteger(std::string_view name, std::int32_t value) = 0;
+  virtual void WriteString(std::string_view name, std::string_view value) = 0;
+  virtual void DeleteValue(std::string_view name) = 0;
+
+  // Makes every write so far durable. False when any of them failed; a key
+  // closed without Flush() still writes, but nobody hears of a failure.
+  virtual bool Flush() = 0;
+};
+
+// Typed values under keys named by backslash-separated paths, exactly as
+// the registry names them ("Software\\Kestrune\\Tarvella 2.0").
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+
+  // Null when the key does not exist and create is false, or when it could
+  // not be created.
+  virtual std::unique_ptr<SettingsKey> OpenKey(std::string_view path, bool create) = 0;
+
+  virtual bool KeyExists(std::string_view path) = 0;
+
+  // Removes the key with all its values and subkeys. True when the key is
+  // gone afterwards (also when it never existed).
+  virtual bool DeleteKey(std::string_view path) = 0;
+};
+
+}  // namespace tarvella

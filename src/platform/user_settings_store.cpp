@@ -1,0 +1,19 @@
+#include "platform/user_settings_store.h"
+
+#ifdef _WIN32
+#include "platform/registry_settings_store.h"
+#else
+#include "platform/json_settings_store.h"
+#endif
+
+namespace tarvella {
+
+std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
+#ifdef _WIN32
+  return std::make_unique<RegistrySettingsStore>();
+#else
+  return std::make_unique<JsonSettingsStore>();
+#endif
+}
+
+}  // namespace tarvella

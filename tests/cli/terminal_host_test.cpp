@@ -1,0 +1,102 @@
+#include "app/cli/terminal_host.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace tarvella {
+namespace {
+
+struct ColourCase {
+  Colour colour;
+  std::optional<int> code;
+};
+
+class TerminalColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+// Log colours are 0x00BBGGRR: a swapped byte order shows here first.
+TEST_P(TerminalColourTest, MapsToTheNearestBasicColour) {
+  EXPECT_EQ(TerminalColourCode(GetParam().colour), GetParam().code)
+      << std::hex << GetParam().colour;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogColours, TerminalColourTest,
+    ::testing::Values(ColourCase{colours::kBlack, std::nullopt}, ColourCase{colours::kRed, 91},
+                      ColourCase{colours::kGreen, 32}, ColourCase{colours::kBlue, 94},
+                      ColourCase{colours::kDarkBlue, 34}, ColourCase{colours::kNavy, 34},
+                      ColourCase{colours::kTeal, 36}, ColourCase{colours::kYellow, 93}));
+
+const LogLine kRedWarning{LogCategory::Warning, "  10:00:00   Scenarist loader not found.",
+                          colours::kRed};
+
+TEST(TerminalHostTest, ColoursLogLinesOnlyWhenAsked) {
+  std::ostringstream plain;
+  TerminalHost(plain, {.colour = false}).ShowLogLine(kRedWarning);
+  EXPECT_EQ(plain.str(), "W   10:00:00   Scenarist loader not found.\n");
+
+  std::ostringstream coloured;
+  TerminalHost(coloured, {.colour = true}).ShowLogLine(kRedWarning);
+  EXPECT_EQ(coloured.str(), "\x1b[91mW   10:00:00   Scenarist loader not found.\x1b[0m\n");
+}
+
+TEST(TerminalHostTest, ControlCharactersFromTheDiscDoNotReachTheTerminal) {
+  std::ostringstream out;
+  TerminalHost host(out, {});
+  host.ShowLogLine({LogCategory::Info, "  10:00:00   Label \x1b]0;x\x07 end", colours::kBlack});
+  host.ShowMessage("Folder /x is not empty !\r\nDo you really want to delete this folder ?",
+                   "Warning!", MessageIcon::Warning);
+  EXPECT_EQ(out.str(),
+            "I   10:00:00   Label ?]0;x? end\n"
+            "Warning!: Folder /x is not empty !\nDo you really want to delete this folder ?\n");
+}
+
+struct AskCase {
+  AskButtons buttons;
+  bool assume_yes;
+  AskAnswer answer;
+  const char* shown;
+};
+
+class TerminalAskTest : public ::testing::TestWithParam<AskCase> {};
+
+TEST_P(TerminalAskTest, AnswersFromThePresetAndSaysSo) {
+  std::ostringstream out;
+  TerminalHost host(out, {.assume_yes = GetParam().assume_yes});
+  EXPECT_EQ(host.Ask("Continue processing in this folder ?", "Warning !", GetParam().buttons,
+                     MessageIcon::Warning),
+            GetParam().answer);
+  EXPECT_EQ(out.str(), std::string("Warning !: Continue processing in this folder ?\n  -> ") +
+                           GetParam().shown + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, TerminalAskTest,
+                         ::testing::Values(AskCase{AskButtons::OkCancel, true, AskAnswer::Ok, "OK"},
+                                           AskCase{AskButtons::OkCancel, false, AskAnswer::Cancel,
+                                                   "Cancel"},
+                                           AskCase{AskButtons::YesNo, true, AskAnswer::Yes, "Yes"},
+                                           AskCase{AskButtons::YesNo, false, AskAnswer::No, "No"},
+                                           AskCase{AskButtons::Ok, false, AskAnswer::Ok, "OK"}));
+
+TEST(TerminalHostTest, StatusAndLabelsOnlyInVerboseModeAndOncePerChange) {
+  std::ostringstream quiet;
+  TerminalHost quiet_host(quiet, {});
+  quiet_host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+  quiet_host.ShowSource("/discs/A/VIDEO_TS");
+  EXPECT_EQ(quiet.str(), "");
+
+  std::ostringstream verbose;
+  TerminalHost verbose_host(verbose, {.verbose = true});
+  verbose_host.ShowSource("/discs/A/VIDEO_TS");
+  verbose_host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+  verbose_host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+  verbose_host.SetStatus(7, "no such panel");
+  EXPECT_EQ(verbose.str(),
+            "Source: /discs/A/VIDEO_TS\n"
+            "Status: Open VOB file: VTS_01_1.VOB\n");
+}
+
+}  // namespace
+}  // namespace tarvella

@@ -1,0 +1,182 @@
+// `tarvella info` and the engine's disc opening on the authored test discs:
+// what the command prints must be what libdvdread reads.
+
+#include "app/cli/info_command.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "app/engine.h"
+#include "dvdread_summary.h"
+#include "platform/memory_settings_store.h"
+#include "support/fake_drive_roots.h"
+#include "support/recording_host.h"
+#include "test_discs.h"
+
+namespace tarvella::testing {
+namespace {
+
+using nlohmann::json;
+
+struct InfoRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+InfoRun RunInfoOn(const std::filesystem::path& source, bool asJson) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunInfo({.source = source, .json = asJson}, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The log lines of a run that carry the warning letter.
+long WarningLines(const std::string& err) {
+  std::istringstream lines(err);
+  long count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    count += line.starts_with("W ") ? 1 : 0;
+  }
+  return count;
+}
+
+DiscSummary SummaryOfInfoJson(const json& report) {
+  DiscSummary disc;
+  for (const json& t : report.at("titles")) {
+    TitleSummary title;
+    title.number = t.at("number");
+    title.titleSet = t.at("titleSet");
+    title.titleInSet = t.at("titleInSet");
+    title.chapters = t.at("chapters");
+    title.angles = t.at("angles");
+    for (const json& p : t.at("pgcs")) {
+      PgcSummary pgc{p.at("number"), p.at("playbackTime"), {}};
+      for (const json& c : p.at("cells")) {
+        pgc.cells.push_back({c.at("vobId"), c.at("cellId"), c.at("firstSector"), c.at("lastSector"),
+                             c.at("playbackTime")});
+      }
+      title.pgcs.push_back(std::move(pgc));
+    }
+    for (const json& a : t.at("audio")) {
+      title.audio.push_back({a.at("format"), a.at("language"), a.at("channels")});
+    }
+    for (const json& s : t.at("subpictures")) {
+      title.subpictureLanguages.push_back(s.at("language"));
+    }
+    disc.titles.push_back(std::move(title));
+  }
+  return disc;
+}
+
+class InfoOnIntactDiscTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InfoOnIntactDiscTest, JsonListsWhatLibdvdreadReads) {
+  const std::filesystem::path videoTs = TestDiscFolder(GetParam());
+  // The disc's own folder stands for its VIDEO_TS folder.
+  const InfoRun run = RunInfoOn(videoTs.parent_path(), true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(WarningLines(run.err), 0) << run.err;
+
+  const json report = json::parse(run.out);
+  EXPECT_EQ(SummaryOfInfoJson(report), ReadWithLibdvdread(videoTs));
+  EXPECT_EQ(report.at("entries").size(), report.at("titleSets").get<std::size_t>() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, InfoOnIntactDiscTest, ::testing::Values("pal_4x3", "ntsc_16x9"));
+
+TEST(InfoCommandTest, TextListsStreamsPgcsAndCells) {
+  const InfoRun run = RunInfoOn(TestDiscFolder("pal_4x3"), false);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* expected : {
+           "Frame rate: 25\n",
+           "  Title audio 2: German          (MPEG1  DRC)    2ch    48 Kbps    20 bps    \n",
+           "  Title PGC 1 (title 1, entry): 00:00:06.00, 3 programs, 4 cells\n",
+           "    Cell 4: VobID 1, CellID 4, sectors 953-1107, 00:00:00.20, still time 0",
+           "      Cell 1: VobID 1, CellID 1, sectors 0-81, 00:00:01.00, still time 255",
+       }) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << "missing: " << expected;
+  }
+  EXPECT_NE(run.err.find("DVD Opened Ok. 1 VTS loaded."), std::string::npos) << run.err;
+}
+
+TEST(InfoCommandTest, ATitleSetOpenedOnItsOwnListsItsTitles) {
+  const InfoRun run = RunInfoOn(TestDiscFolder("ntsc_16x9") / "VTS_01_0.IFO", true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report.at("frameRate"), 29.97);
+  EXPECT_EQ(report.at("titleSets"), 0);
+  ASSERT_EQ(report.at("entries").size(), 1u);
+  EXPECT_EQ(report.at("entries")[0].at("kind"), "VTS");
+  ASSERT_EQ(report.at("titles").size(), 2u);
+  EXPECT_EQ(report.at("titles")[1].at("pgcs")[0].at("playbackTime"), "00:00:03.00");
+  EXPECT_NE(run.err.find("DVD Opened Ok. 0 VTS loaded."), std::string::npos) << run.err;
+}
+
+struct DamagedCase {
+  const char* disc;
+  long warnings;
+  std::size_t titleSetPgcs;  // title PGCs read for title set 1
+};
+
+class InfoOnDamagedDiscTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(InfoOnDamagedDiscTest, LoadsWhatIsThereAndWarns) {
+  const DamagedCase& test = GetParam();
+  const InfoRun run = RunInfoOn(TestDiscFolder(test.disc), true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(WarningLines(run.err), test.warnings) << run.err;
+  const json report = json::parse(run.out);
+  ASSERT_EQ(report.at("entries").size(), 2u);
+  EXPECT_EQ(report.at("entries")[1].at("titlePgcs").size(), test.titleSetPgcs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, InfoOnDamagedDiscTest,
+                         ::testing::Values(DamagedCase{"damaged_ifo", 1, 1},
+                                           DamagedCase{"damaged_ifo_and_bup", 2, 0},
+                                           DamagedCase{"damaged_vob", 0, 1}));
+
+TEST(InfoCommandTest, SomethingThatIsNoDiscFails) {
+  const InfoRun missing = RunInfoOn(TestDiscFolder("no_such_disc"), false);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("neither an IFO file nor a folder with VIDEO_TS.IFO"),
+            std::string::npos);
+
+  const InfoRun vob = RunInfoOn(TestDiscFolder("pal_4x3") / "VTS_01_1.VOB", false);
+  EXPECT_EQ(vob.status, 1);
+  EXPECT_NE(vob.err.find("Can not recognize IFO-file type."), std::string::npos) << vob.err;
+  EXPECT_TRUE(vob.out.empty());
+}
+
+TEST(EngineOnDiscTest, OpeningADiscShowsItAndChoosesTheDestination) {
+  RecordingHost host;
+  MemorySettingsStore store;
+  FakeDriveRoots roots;
+  roots.roots = {{"/small/", 10'000'000'000}, {"/large/", 90'000'000'000}};
+  Engine engine(host, store, roots, {});
+  engine.LoadSettings();
+  ASSERT_EQ(engine.Settings().SetFolder, 1);
+
+  const std::filesystem::path videoTs = TestDiscFolder("pal_4x3");
+  ASSERT_TRUE(engine.OpenDisc(videoTs / "VIDEO_TS.IFO"));
+
+  EXPECT_EQ(engine.Ifo().Count(), 2u);
+  EXPECT_EQ(engine.DiscPictureSize(), (PictureSize{720, 576}));
+  EXPECT_EQ(std::filesystem::path(engine.Settings().LastOpenPath), videoTs / "");
+  EXPECT_EQ(engine.ProjectFolder(), std::filesystem::path("/large/pal_4x3/"));
+  ASSERT_FALSE(host.statuses.empty());
+  EXPECT_EQ(host.statuses.back().text, "DVD Opened Ok. 1 VTS loaded.");
+  ASSERT_EQ(host.sources.size(), 1u);
+  EXPECT_LE(host.sources[0].size(), 31u);  // 28 characters after "..."
+  const auto captions = host.LogCaptions();
+  EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](const std::string& caption) {
+    return caption.ends_with("   DVD-Video Format: PAL");
+  }));
+}
+
+}  // namespace
+}  // namespace tarvella::testing
