@@ -14,15 +14,31 @@ if [ $# -gt 1 ]; then
   exit 2
 fi
 
+# Building says a lot; show it only when it fails.
+quietly() {
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+}
+
 if [ $# -eq 1 ]; then
-  tarvella_install_missing "${TARVELLA_BUILD_PACKAGES[@]}"
-  tarvella_configure_and_build "$root"
   source=$1
+  packages=("${TARVELLA_BUILD_PACKAGES[@]}")
 else
-  tarvella_install_missing "${TARVELLA_BUILD_PACKAGES[@]}" "${TARVELLA_TEST_PACKAGES[@]}"
-  tarvella_configure_and_build "$root"
-  cmake --build "$root/build" --target test_discs
   source=$root/build/tests/fixtures/discs/pal_4x3
+  packages=("${TARVELLA_BUILD_PACKAGES[@]}" "${TARVELLA_TEST_PACKAGES[@]}")
+fi
+echo "Building tarvella ..." >&2
+quietly tarvella_install_missing "${packages[@]}"
+quietly tarvella_configure_and_build "$root"
+if [ $# -eq 0 ]; then
+  echo "Authoring the sample PAL test disc ..." >&2
+  quietly cmake --build "$root/build" --target test_discs
 fi
 
 echo "tarvella info $source" >&2
