@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "app/log_line.h"
@@ -9,6 +10,10 @@ namespace tarvella {
 enum class MessageIcon { None, Information, Warning, Error };
 enum class AskButtons { Ok, OkCancel, YesNo };
 enum class AskAnswer { Ok, Cancel, Yes, No };
+
+// The two progress bars of the main window: the current step and the whole
+// run.
+enum class ProgressBar { Current, Total };
 
 // Everything the engine shows goes through its host: the desktop program
 // implements it with windows, the command line with a terminal, tests with a
@@ -23,6 +28,10 @@ class Host {
 
   // Lets the user interface handle its pending events (Cancel among them).
   virtual void Pump() = 0;
+
+  // Moves a progress bar; `maximum` 0 empties it. Called per pack: hosts
+  // repaint at their own pace.
+  virtual void SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) = 0;
 
   // Status bar panel 0..3 of the main window.
   virtual void SetStatus(int panel, std::string_view text) = 0;

@@ -31,6 +31,12 @@ class RecordingHost final : public Host {
     MessageIcon icon = MessageIcon::None;
   };
 
+  struct Progress {
+    ProgressBar bar = ProgressBar::Current;
+    std::int64_t position = 0;
+    std::int64_t maximum = 0;
+  };
+
   struct Status {
     int panel = 0;
     std::string text;
@@ -41,6 +47,7 @@ class RecordingHost final : public Host {
   std::vector<std::string> calls;
 
   std::vector<LogLine> log_lines;
+  std::vector<Progress> progress;
   std::vector<Status> statuses;
   std::vector<std::string> sources;
   std::vector<std::string> destinations;
@@ -67,6 +74,11 @@ class RecordingHost final : public Host {
     if (on_pump) {
       on_pump();
     }
+  }
+
+  void SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) override {
+    calls.emplace_back("SetProgress");
+    progress.push_back({bar, position, maximum});
   }
 
   void SetStatus(int panel, std::string_view text) override {

@@ -40,6 +40,8 @@ class TerminalHost final : public Host {
   void ShowLogLine(const LogLine& line) override;
   // Nothing to pump on a terminal.
   void Pump() override {}
+  // The terminal shows no bars: log lines tell the progress.
+  void SetProgress(ProgressBar, std::int64_t, std::int64_t) override {}
   void SetStatus(int panel, std::string_view text) override;
   void ShowSource(std::string_view text) override;
   void ShowDestination(std::string_view text) override;

@@ -1,0 +1,79 @@
+#include "vob/vob_set.h"
+
+#include <charconv>
+#include <optional>
+
+#include "platform/file_names.h"
+
+namespace tarvella {
+
+namespace {
+
+// The file in any case, or nothing.
+std::optional<std::filesystem::path> Existing(const std::filesystem::path& file) {
+  return FindEntryIgnoringCase(file.parent_path(), file.filename().string(), EntryKind::File);
+}
+
+// The number at the end of a VOB name without its extension: the last
+// character, or the last two when the one before the last is not "_"
+// ("VTS_01_9" gives 9, "VTS_01_10" gives 10).
+std::optional<int> VobNumber(const std::string& stem) {
+  std::size_t digits = 1;
+  if (stem.size() >= 2 && stem[stem.size() - 2] != '_') {
+    digits = 2;
+  }
+  if (stem.size() < digits) {
+    return std::nullopt;
+  }
+  int number = 0;
+  const char* first = stem.data() + stem.size() - digits;
+  const char* last = stem.data() + stem.size();
+  const auto [end, error] = std::from_chars(first, last, number);
+  if (error != std::errc() || end != last) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+}  // namespace
+
+std::filesystem::path NextVobName(const std::filesystem::path& vobFile) {
+  std::string name = vobFile.filename().string();
+  if (name.size() < 4) {
+    return {};
+  }
+  const std::string stem = name.substr(0, name.size() - 4);
+  const std::optional<int> number = VobNumber(stem);
+  const int next = number ? *number + 1 : 1;
+  const std::size_t underscore = stem.rfind('_');
+  const std::string prefix = underscore == std::string::npos ? "" : stem.substr(0, underscore + 1);
+  const std::filesystem::path candidate =
+      vobFile.parent_path() / (prefix + std::to_string(next) + ".vob");
+  return Existing(candidate).value_or(std::filesystem::path());
+}
+
+std::filesystem::path MenuVobFile(const std::filesystem::path& ifoFile) {
+  std::string name = ifoFile.filename().string();
+  if (name.size() < 3) {
+    return {};
+  }
+  name.replace(name.size() - 3, 3, "vob");
+  return Existing(ifoFile.parent_path() / name).value_or(std::filesystem::path());
+}
+
+std::vector<std::filesystem::path> TitleVobFiles(const std::filesystem::path& ifoFile) {
+  std::vector<std::filesystem::path> files;
+  std::string name = ifoFile.filename().string();
+  if (name.size() < 3) {
+    return files;
+  }
+  name.replace(name.size() - 3, 3, "vob");
+  // Every name is tried once at most, so a set cannot loop.
+  for (std::filesystem::path file = NextVobName(ifoFile.parent_path() / name);
+       !file.empty() && files.size() < 100; file = NextVobName(file)) {
+    files.push_back(file);
+  }
+  return files;
+}
+
+}  // namespace tarvella

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvella {
+
+// The VOB files of one domain of an IFO entry, in reading order. Names are
+// built in lower case ("VTS_01_1.vob") and looked up in any case, since
+// discs carry upper-case names.
+
+// The VOB file that follows `vobFile` in its title set ("VTS_01_9.vob" ->
+// "VTS_01_10.vob"), or an empty path when that file does not exist.
+std::filesystem::path NextVobName(const std::filesystem::path& vobFile);
+
+// The menu VOB of an IFO entry: the IFO name with "vob" for its last three
+// characters (VIDEO_TS.IFO -> VIDEO_TS.vob, VTS_03_0.IFO -> VTS_03_0.vob),
+// found in any case; empty when it does not exist.
+std::filesystem::path MenuVobFile(const std::filesystem::path& ifoFile);
+
+// The title VOBs of the title set whose IFO is `ifoFile`: VTS_nn_1.vob and
+// each following file up to the first one missing.
+std::vector<std::filesystem::path> TitleVobFiles(const std::filesystem::path& ifoFile);
+
+}  // namespace tarvella
