@@ -8,8 +8,8 @@
 namespace tarvella {
 
 enum class MessageIcon { None, Information, Warning, Error };
-enum class AskButtons { Ok, OkCancel, YesNo };
-enum class AskAnswer { Ok, Cancel, Yes, No };
+enum class AskButtons { Ok, OkCancel, YesNo, RetryCancel };
+enum class AskAnswer { Ok, Cancel, Yes, No, Retry };
 
 // The two progress bars of the main window: the current step and the whole
 // run.

@@ -14,10 +14,7 @@ std::optional<std::filesystem::path> Existing(const std::filesystem::path& file)
   return FindEntryIgnoringCase(file.parent_path(), file.filename().string(), EntryKind::File);
 }
 
-// The number at the end of a VOB name without its extension: the last
-// character, or the last two when the one before the last is not "_"
-// ("VTS_01_9" gives 9, "VTS_01_10" gives 10).
-std::optional<int> VobNumber(const std::string& stem) {
+std::optional<int> NumberAtEnd(const std::string& stem) {
   std::size_t digits = 1;
   if (stem.size() >= 2 && stem[stem.size() - 2] != '_') {
     digits = 2;
@@ -37,13 +34,17 @@ std::optional<int> VobNumber(const std::string& stem) {
 
 }  // namespace
 
+std::optional<int> VobFileNumber(const std::filesystem::path& vobFile) {
+  return NumberAtEnd(vobFile.stem().string());
+}
+
 std::filesystem::path NextVobName(const std::filesystem::path& vobFile) {
   std::string name = vobFile.filename().string();
   if (name.size() < 4) {
     return {};
   }
   const std::string stem = name.substr(0, name.size() - 4);
-  const std::optional<int> number = VobNumber(stem);
+  const std::optional<int> number = NumberAtEnd(stem);
   const int next = number ? *number + 1 : 1;
   const std::size_t underscore = stem.rfind('_');
   const std::string prefix = underscore == std::string::npos ? "" : stem.substr(0, underscore + 1);

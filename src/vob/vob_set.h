@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@ namespace tarvella {
 // The VOB files of one domain of an IFO entry, in reading order. Names are
 // built in lower case ("VTS_01_1.vob") and looked up in any case, since
 // discs carry upper-case names.
+
+// The number of a VOB file of a title set: its last digit, or its last two
+// when the character before the last is not "_" ("VTS_01_9.VOB" gives 9,
+// "VTS_01_10.VOB" gives 10); nothing when they are not digits.
+std::optional<int> VobFileNumber(const std::filesystem::path& vobFile);
 
 // The VOB file that follows `vobFile` in its title set ("VTS_01_9.vob" ->
 // "VTS_01_10.vob"), or an empty path when that file does not exist.

@@ -1,14 +1,10 @@
 #include "app/cli/info_command.h"
 
+#include "app/cli/command_session.h"
 #include "app/cli/disc_report.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/ifo_source.h"
-#include "app/cli/terminal_host.h"
-#include "app/engine.h"
 #include "ifo/ifo_loader.h"
 #include "media/frame_rate.h"
-#include "platform/drive_roots.h"
-#include "platform/memory_settings_store.h"
 
 namespace tarvella {
 
@@ -28,22 +24,11 @@ double ReportedFrameRate(const IfoSet& set) {
 }  // namespace
 
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
-  const auto ifoFile = FindIfoSource(options.source);
-  if (!ifoFile) {
-    err << "tarvella info: " << options.source.string()
-        << " is neither an IFO file nor a folder with VIDEO_TS.IFO\n";
+  CommandSession session("info", err);
+  if (!session.OpenDisc(options.source)) {
     return kExitFailure;
   }
-  TerminalHost host(err, {.colour = StderrWantsColour()});
-  // A look at a disc must not change what the desktop program remembers, so
-  // the settings live in memory only and start at their defaults.
-  MemorySettingsStore settings;
-  SystemDriveRoots roots;
-  Engine engine(host, settings, roots, {});
-  engine.LoadSettings();
-  if (!engine.OpenDisc(*ifoFile)) {
-    return kExitFailure;
-  }
+  const Engine& engine = session.engine();
   const double rate = ReportedFrameRate(engine.Ifo());
   if (options.json) {
     out << DiscReportJson(engine.Ifo(), rate).dump(2) << '\n';

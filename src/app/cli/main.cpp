@@ -7,6 +7,7 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/info_command.h"
+#include "app/cli/scan_command.h"
 #include "version.h"
 
 namespace {
@@ -31,6 +32,17 @@ int main(int argc, char** argv) {
       ->required();
   infoCommand->add_flag("--json", info.json, "Print JSON instead of text");
 
+  tarvella::ScanOptions scan;
+  CLI::App* scanCommand = app.add_subcommand(
+      "scan", "Map the cells of every VOB set of a disc from its navigation packs");
+  scanCommand
+      ->add_option("SOURCE", scan.source,
+                   "A VIDEO_TS folder, the folder that holds it, or an IFO file")
+      ->required();
+  scanCommand->add_flag("--json", scan.json, "Print JSON instead of text");
+  scanCommand->add_flag("--full", scan.full,
+                        "Read every sector instead of jumping from one VOBU to the next");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -40,6 +52,9 @@ int main(int argc, char** argv) {
 
   if (infoCommand->parsed()) {
     return tarvella::RunInfo(info, std::cout, std::cerr);
+  }
+  if (scanCommand->parsed()) {
+    return tarvella::RunScan(scan, std::cout, std::cerr);
   }
   // No command was given: say how to use the program.
   std::cerr << app.help();

@@ -77,6 +77,8 @@ std::string_view AnswerName(AskAnswer answer) {
       return "Yes";
     case AskAnswer::No:
       return "No";
+    case AskAnswer::Retry:
+      return "Retry";
   }
   return "";
 }
@@ -89,6 +91,10 @@ AskAnswer PresetAnswer(AskButtons buttons, bool assume_yes) {
       return assume_yes ? AskAnswer::Ok : AskAnswer::Cancel;
     case AskButtons::YesNo:
       return assume_yes ? AskAnswer::Yes : AskAnswer::No;
+    case AskButtons::RetryCancel:
+      // Nobody is there to fix the disc: retrying unattended would only
+      // repeat the same read error for ever.
+      return AskAnswer::Cancel;
   }
   return AskAnswer::Cancel;
 }

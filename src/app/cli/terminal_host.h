@@ -29,7 +29,8 @@ class TerminalHost final : public Host {
     // Colour the log lines with ANSI escape sequences.
     bool colour = false;
     // Answer every question with OK or Yes (--yes); otherwise with Cancel or
-    // No. A question with only an OK button is always answered OK.
+    // No. A question with only an OK button is always answered OK, one with
+    // Retry and Cancel always Cancel.
     bool assume_yes = false;
     // Also print the status panels and the source and destination labels.
     bool verbose = false;

@@ -1,0 +1,158 @@
+// The benchmark program: generates a large title, then times every
+// registered case over it against `cat` of the same files to /dev/null,
+// from a warm cache. Run it from a Release build; see README.md.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "bench_registry.h"
+#include "large_title.h"
+#include "platform/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarvella::bench::LargeTitle;
+
+struct Options {
+  fs::path disc;
+  fs::path work;
+  std::uint64_t gib = 2;
+  int runs = 3;
+  bool keep = false;
+};
+
+fs::path DefaultDisc() {
+  if (const char* root = std::getenv("TARVELLA_TEST_DISCS_DIR"); root != nullptr && *root) {
+    return fs::path(root) / "pal_4x3" / "VIDEO_TS";
+  }
+  return fs::path(TARVELLA_BENCH_DISCS_DIR) / "pal_4x3" / "VIDEO_TS";
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "Usage: tarvella_bench [--disc VIDEO_TS] [--gib N] [--runs N] [--work DIR] "
+               "[--keep]\n"
+               "  --disc  test disc whose title VOBs are repeated (default: pal_4x3 of the\n"
+               "          test discs; TARVELLA_TEST_DISCS_DIR overrides the discs folder)\n"
+               "  --gib   size of the generated title in GiB, in files of 1 GiB (default 2)\n"
+               "  --runs  timed runs per case; the best counts (default 3)\n"
+               "  --work  folder for the generated title (default: a new temporary folder)\n"
+               "  --keep  leave the generated title in place\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  options.disc = DefaultDisc();
+  options.work = fs::temp_directory_path() / ("tarvella-bench-" + std::to_string(getpid()));
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--disc" && hasValue) {
+      options.disc = argv[++i];
+    } else if (arg == "--gib" && hasValue) {
+      options.gib = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--runs" && hasValue) {
+      options.runs = std::atoi(argv[++i]);
+    } else if (arg == "--work" && hasValue) {
+      options.work = argv[++i];
+    } else if (arg == "--keep") {
+      options.keep = true;
+    } else {
+      return false;
+    }
+  }
+  return options.gib > 0 && options.runs > 0;
+}
+
+// `cat FILES... > /dev/null`, started with an argument list (no shell).
+void RunCat(const LargeTitle& title) {
+  std::vector<std::string> arguments{"cat"};
+  for (const fs::path& file : title.vobFiles) {
+    arguments.push_back(file.string());
+  }
+  if (!tarvella::RunProgramQuietly(arguments)) {
+    throw std::runtime_error("cat failed");
+  }
+}
+
+// Best wall-clock time of `runs` runs, after one untimed run that warms the
+// cache.
+template <typename Body>
+double BestSeconds(int runs, Body&& body) {
+  body();
+  double best = 0.0;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (run == 0 || elapsed.count() < best) {
+      best = elapsed.count();
+    }
+  }
+  return best;
+}
+
+void Report(const char* name, double seconds, double catSeconds, std::uint64_t bytes,
+            double maxRatio) {
+  const double ratio = seconds / catSeconds;
+  std::printf("%-28s %8.3f s %9.1f MiB/s %7.2f x cat", name, seconds,
+              static_cast<double>(bytes) / (1 << 20) / seconds, ratio);
+  if (maxRatio > 0) {
+    std::printf("   target <= %.2f x cat: %s", maxRatio, ratio <= maxRatio ? "met" : "NOT MET");
+  }
+  std::printf("\n");
+}
+
+int Run(const Options& options) {
+  std::printf("Generating %llu GiB from %s in %s ...\n",
+              static_cast<unsigned long long>(options.gib), options.disc.string().c_str(),
+              options.work.string().c_str());
+  const LargeTitle title = tarvella::bench::GenerateLargeTitle(options.disc, options.work,
+                                                               options.gib * tarvella::bench::kGiB);
+  std::printf("%zu VOB files, %llu bytes; best of %d warm runs\n\n", title.vobFiles.size(),
+              static_cast<unsigned long long>(title.bytes), options.runs);
+
+  const double catSeconds = BestSeconds(options.runs, [&] { RunCat(title); });
+  Report("cat > /dev/null", catSeconds, catSeconds, title.bytes, 0.0);
+  for (const tarvella::bench::BenchCase& benchCase : tarvella::bench::BenchCases()) {
+    const double seconds = BestSeconds(options.runs, [&] { benchCase.body(title); });
+    Report(benchCase.name.c_str(), seconds, catSeconds, title.bytes, benchCase.maxCatRatio);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+  // The folder is removed at the end, so it must be one this run makes.
+  if (std::error_code error; fs::exists(options.work, error) || error) {
+    std::fprintf(stderr, "tarvella_bench: %s exists already\n", options.work.string().c_str());
+    return 2;
+  }
+  int status = 1;
+  try {
+    status = Run(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tarvella_bench: %s\n", error.what());
+  }
+  if (!options.keep) {
+    std::error_code ignored;
+    fs::remove_all(options.work, ignored);
+  }
+  return status;
+}

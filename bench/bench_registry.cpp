@@ -1,0 +1,27 @@
+#include "bench_registry.h"
+
+#include <utility>
+
+namespace tarvella::bench {
+
+namespace {
+
+// A function-local list: registrations run from other files' static
+// initialisers, in an order the language leaves open.
+std::vector<BenchCase>& Cases() {
+  static std::vector<BenchCase> cases;
+  return cases;
+}
+
+}  // namespace
+
+bool RegisterBenchCase(std::string name, BenchBody body, double maxCatRatio) {
+  Cases().push_back({std::move(name), std::move(body), maxCatRatio});
+  return true;
+}
+
+const std::vector<BenchCase>& BenchCases() {
+  return Cases();
+}
+
+}  // namespace tarvella::bench

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+namespace tarvella {
+
+struct ScanOptions {
+  std::filesystem::path source;
+  bool json = false;
+  // Read every sector instead of jumping from one navigation pack to the
+  // next (the `FullScan` option).
+  bool full = false;
+};
+
+// `tarvella scan`: loads the disc's IFO files, runs the VOB scanner over
+// the VOB set of every IFO entry and domain that has one, and prints the
+// scanner's map of each to `out`, the log lines to `err`. Never writes the
+// user's settings. Returns the exit status: a VOB file that could not be
+// opened or read fails the command.
+int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tarvella

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarvella {
+
+// Runs a program with an argument list — never through a shell, so a path
+// cannot change what is run — and waits for it. Its standard output and
+// error are thrown away. `arguments[0]` is looked up in the PATH. True when
+// it ran and exited with status 0.
+bool RunProgramQuietly(const std::vector<std::string>& arguments);
+
+}  // namespace tarvella

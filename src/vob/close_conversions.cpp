@@ -1,0 +1,57 @@
+#include "vob/close_conversions.h"
+
+#include <string>
+#include <system_error>
+
+namespace tarvella {
+
+namespace {
+
+// A plain message shows the program's title as its caption.
+constexpr std::string_view kMessageCaption = "Tarvella";
+
+std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
+  return file.replace_extension(extension);
+}
+
+void ConvertSup(const CloseConversionSteps& steps, const ClosedStreamFile& closed) {
+  const std::filesystem::path bitmap = WithExtension(closed.fileName, ".bmp");
+  if (steps.showStatus) {
+    steps.showStatus(" Create " + bitmap.filename().string());
+  }
+  PictureSize size = closed.pictureSize;
+  if ((size.width == 0 || size.height == 0) && steps.currentVideoSize) {
+    size = steps.currentVideoSize();
+  }
+  if (steps.supToBitmaps(closed.fileName, size)) {
+    std::error_code ignored;
+    std::filesystem::remove(closed.fileName, ignored);
+  }
+}
+
+void ConvertPcm(const CloseConversionSteps& steps, const ClosedStreamFile& closed) {
+  const std::string pcmName = closed.fileName.filename().string();
+  std::error_code ignored;
+  if (std::filesystem::exists(WithExtension(closed.fileName, ".wav"), ignored)) {
+    steps.host.ShowMessage("File " + pcmName + " exists!", kMessageCaption, MessageIcon::None);
+  }
+  steps.log.LogMessage(LogCategory::Info, "Convert file " + pcmName + " from pcm to wav.");
+  if (steps.pcmToWav(closed.fileName, closed.lpcmFormat) && steps.deletePcm) {
+    std::filesystem::remove(closed.fileName, ignored);
+  }
+}
+
+}  // namespace
+
+StreamCloseHooks MakeCloseConversions(const CloseConversionSteps& steps) {
+  StreamCloseHooks hooks;
+  if (steps.supToBitmaps) {
+    hooks.convertSup = [steps](const ClosedStreamFile& closed) { ConvertSup(steps, closed); };
+  }
+  if (steps.pcmToWav) {
+    hooks.convertPcm = [steps](const ClosedStreamFile& closed) { ConvertPcm(steps, closed); };
+  }
+  return hooks;
+}
+
+}  // namespace tarvella

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "app/host.h"
+#include "app/log_sink.h"
+#include "vob/vob_file_stream.h"
+
+namespace tarvella {
+
+// What the close-time conversions of a pass are made of. The converters come
+// from the subpicture and audio code; an empty converter leaves its files as
+// written.
+struct CloseConversionSteps {
+  LogSink& log;
+  Host& host;
+  // The DeletePCM option: a converted .pcm file goes.
+  bool deletePcm = true;
+  // Shows " Create " and the bitmap's name while a .sup file is decoded.
+  std::function<void(std::string_view text)> showStatus;
+  // The pass's current video size, for a .sup file closed without one.
+  std::function<PictureSize()> currentVideoSize;
+  // Decodes the .sup file into bitmaps and records what the decoder found;
+  // false when it failed.
+  std::function<bool(const std::filesystem::path& supFile, PictureSize size)> supToBitmaps;
+  // Writes the .wav file beside the .pcm file; false when it failed.
+  std::function<bool(const std::filesystem::path& pcmFile, const LpcmFormat& format)> pcmToWav;
+};
+
+// The close hooks of a pass's stream files: a closed .sup file is decoded
+// into bitmaps and deleted; a closed .pcm file is converted into a .wav file
+// (reporting one that is replaced) and deleted when DeletePCM asks for it. A
+// source file whose conversion failed is kept, so that no data is lost.
+StreamCloseHooks MakeCloseConversions(const CloseConversionSteps& steps);
+
+}  // namespace tarvella
