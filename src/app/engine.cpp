@@ -61,6 +61,7 @@ bool Engine::OpenDisc(const std::filesystem::path& ifoFile) {
     return false;
   }
   ifo_ = std::move(loaded.set);
+  ifoFile_ = ifoFile;
   if (loaded.pictureSize) {
     pictureSize_ = *loaded.pictureSize;
   }

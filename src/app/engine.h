@@ -10,6 +10,7 @@
 #include "ifo/ifo_entry.h"
 #include "ifo/subpicture_palette.h"
 #include "ifo/video_attributes.h"
+#include "vob/output_failures.h"
 
 namespace tarvella {
 
@@ -43,6 +44,15 @@ class Engine {
   PictureSize DiscPictureSize() const { return pictureSize_; }
   const RgbPalette& Palette() const { return palette_; }
 
+  // The file the disc was opened from; empty before the first disc.
+  const std::filesystem::path& IfoFile() const { return ifoFile_; }
+
+  Host& host() { return host_; }
+  bool BatchMode() const { return options_.batchMode; }
+
+  // The output files of the current run that could not be written.
+  OutputFailures& Failures() { return failures_; }
+
   SettingsRecord& Settings() { return settings_; }
   const SettingsRecord& Settings() const { return settings_; }
   LogModel& Log() { return log_; }
@@ -55,6 +65,8 @@ class Engine {
   // Cancel: the remaining steps of a run are skipped; only red lines still
   // reach the log list.
   void Abort() { aborted_ = true; }
+  // Start clears Cancel.
+  void ClearAbort() { aborted_ = false; }
 
  private:
   void SaveSettings();
@@ -65,7 +77,9 @@ class Engine {
   Options options_;
   SettingsRecord settings_;
   LogModel log_;
+  std::filesystem::path ifoFile_;
   IfoSet ifo_;
+  OutputFailures failures_{log_};
   PictureSize pictureSize_{720, 576};
   RgbPalette palette_ = DefaultSubpicturePalette();
   bool aborted_ = false;

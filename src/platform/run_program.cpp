@@ -1,5 +1,7 @@
 #include "platform/run_program.h"
 
+#include <thread>
+
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -13,16 +15,48 @@ extern char** environ;
 
 namespace tarvella {
 
+namespace {
+
+struct Arguments {
+  explicit Arguments(const std::vector<std::string>& arguments) : copies(arguments) {
+    for (std::string& argument : copies) {
+      argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+  }
+  std::vector<std::string> copies;
+  std::vector<char*> argv;
+};
+
+}  // namespace
+
+bool StartProgram(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) {
+    return false;
+  }
+  Arguments list(arguments);
+#ifdef _WIN32
+  return _spawnv(_P_NOWAIT, list.argv[0], list.argv.data()) != -1;
+#else
+  pid_t child = 0;
+  if (posix_spawn(&child, list.argv[0], nullptr, nullptr, list.argv.data(), environ) != 0) {
+    return false;
+  }
+  // Nobody waits for the program, but its exit must still be collected.
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
+  return true;
+#endif
+}
+
 bool RunProgramQuietly(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     return false;
   }
-  std::vector<std::string> copies = arguments;
-  std::vector<char*> argv;
-  for (std::string& argument : copies) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
+  Arguments list(arguments);
+  std::vector<char*>& argv = list.argv;
 #ifdef _WIN32
   // The console of a windows program is not where anyone looks: nothing to
   // silence there.

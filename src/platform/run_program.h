@@ -11,4 +11,9 @@ namespace tarvella {
 // it ran and exited with status 0.
 bool RunProgramQuietly(const std::vector<std::string>& arguments);
 
+// Starts a program with an argument list (no shell) and does not wait for
+// it. `arguments[0]` is the program's path. False when it could not be
+// started.
+bool StartProgram(const std::vector<std::string>& arguments);
+
 }  // namespace tarvella

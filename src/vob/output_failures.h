@@ -24,6 +24,11 @@ class OutputFailures {
   void Report(const std::filesystem::path& file, Kind kind, std::error_code error);
 
   bool Any() const { return !files_.empty(); }
+  // Forgets every failure: a new run starts clean.
+  void Clear() {
+    files_.clear();
+    reported_.clear();
+  }
   // The files that failed, in the order of their first failure.
   const std::vector<std::filesystem::path>& Files() const { return files_; }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vob/vob_domain.h"
+
+namespace tarvella {
+
+class Engine;
+
+// The steps of a run that other parts of the system carry out. An empty
+// step is not available yet: the run says so in the log and never reports
+// it as done.
+struct ProcessingSteps {
+  // Demultiplexes one domain of one IFO entry into the project folder.
+  // False when no demultiplexer could be made for it (the entry is then
+  // skipped without a message). Polls Engine::Aborted().
+  std::function<bool(int entryIndex, VobDomain domain)> demux;
+  std::function<void()> convertSubpictures;
+  std::function<void()> generateScript;
+  // Starts a program with an argument list without waiting for it.
+  std::function<bool(const std::vector<std::string>& arguments)> startProgram;
+  // The folder of the running program, where the Scenarist loader lies.
+  std::filesystem::path programFolder;
+};
+
+// How a run ended.
+enum class RunOutcome {
+  // Every step ran and every file was written.
+  Completed,
+  // Cancel, or a refusal at one of the prompts.
+  Aborted,
+  // The run went to its end, but something could not be done: the source
+  // or destination is missing, the project folder could not be made, or
+  // output files could not be written.
+  Failed,
+};
+
+// The run from Start to its end: folder preparation, menus and titles of
+// every selected IFO entry, clean-up, closing messages, the Scenarist
+// launch and the log. Reports only through the engine's Host and log.
+class ProcessingDriver {
+ public:
+  ProcessingDriver(Engine& engine, ProcessingSteps steps);
+
+  // The IFO entries taking part (the VTS list's ticked rows, entry 0 the
+  // VMG); every entry when empty.
+  void SelectEntries(std::vector<bool> selected) { selected_ = std::move(selected); }
+
+  // Start: checks the source and destination, then runs.
+  RunOutcome Start();
+
+ private:
+  RunOutcome Run();
+  bool PrepareProjectFolder(const std::filesystem::path& folder);
+  bool AskToGoOn(const std::string& text, const std::string& caption);
+  void DemuxLoop(VobDomain domain);
+  void Cleanup(const std::filesystem::path& folder, bool subpicturesConvertible);
+  RunOutcome Close(const std::filesystem::path& folder);
+  void LaunchScenarist(const std::filesystem::path& folder);
+  bool Selected(std::size_t entryIndex) const;
+  void ShowTotalProgress(int percent);
+  int VobFileCount() const;
+
+  Engine& engine_;
+  ProcessingSteps steps_;
+  std::vector<bool> selected_;
+  int vobFilesDone_ = 0;
+  int vobFilesTotal_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace tarvella
