@@ -11,14 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "disc/ffmpeg_streams.h"
 #include "disc/test_discs.h"
 #include "ifo/recording_log.h"
-#include "platform/run_program.h"
 #include "support/scratch_folder.h"
 #include "vob/pack_parser.h"
 #include "vob/vob_input_file.h"
 #include "vob/vob_set.h"
-
 
 namespace tarvella {
 namespace {
@@ -79,31 +78,8 @@ ParsedSet ParseSet(const std::vector<fs::path>& files, PacketConsumer& consumer,
   return parsed;
 }
 
-// The size of one stream of `vob` as ffmpeg copies it out raw; `map` is an
-// ffmpeg stream specifier ("0:i:0x1e0").
-std::uintmax_t FfmpegStreamSize(const fs::path& vob, const std::string& map,
-                                const std::string& format, const fs::path& folder) {
-  const fs::path out = folder / ("stream." + format);
-  EXPECT_TRUE(RunProgramQuietly({"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", vob.string(),
-                                 "-map", map, "-c", "copy", "-f", format, out.string()}))
-      << "ffmpeg could not copy " << map << " of " << vob;
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(out, error);
-  return error ? 0 : size;
-}
-
-std::vector<fs::path> TitleSetIfos(const fs::path& disc) {
-  std::vector<fs::path> ifos;
-  for (int set = 1; set < 100; ++set) {
-    const fs::path ifo =
-        disc / (std::string("VTS_") + (set < 10 ? "0" : "") + std::to_string(set) + "_0.IFO");
-    if (!fs::exists(ifo)) {
-      break;
-    }
-    ifos.push_back(ifo);
-  }
-  return ifos;
-}
+using testing::FfmpegStreamSize;
+using testing::TitleSetIfos;
 
 class PackParseDiscTest : public ::testing::TestWithParam<const char*> {};
 

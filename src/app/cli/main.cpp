@@ -5,9 +5,12 @@
 #include <iostream>
 #include <string>
 
+#include "app/cli/convert_command.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/info_command.h"
 #include "app/cli/scan_command.h"
+#include "app/cli/setting_overrides.h"
+#include "app/cli/terminal_host.h"
 #include "version.h"
 
 namespace {
@@ -43,6 +46,35 @@ int main(int argc, char** argv) {
   scanCommand->add_flag("--full", scan.full,
                         "Read every sector instead of jumping from one VOBU to the next");
 
+  tarvella::ConvertOptions convert;
+  std::string jsonLog;
+  CLI::App* convertCommand = app.add_subcommand(
+      "convert", "Turn a disc into a project folder (not complete yet: the run itself is missing)");
+  convertCommand
+      ->add_option("SOURCE", convert.source,
+                   "A VIDEO_TS folder, the folder that holds it, or an IFO file")
+      ->required();
+  convertCommand
+      ->add_option("DEST", convert.destination,
+                   "The destination folder; the project folder is made in it or is it")
+      ->required();
+  // One Name=Value per --set, so that SOURCE and DEST after it stay
+  // positional.
+  convertCommand
+      ->add_option("--set", convert.settings,
+                   "Override a stored option for this run only (repeatable; see below)")
+      ->type_name("Name=Value")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  convertCommand->add_flag("--yes", convert.yes,
+                           "Replace a project folder that is not empty instead of stopping");
+  convertCommand
+      ->add_option("--json-log", jsonLog,
+                   "Also write every log line to FILE, one JSON object per line")
+      ->type_name("FILE");
+  convertCommand->footer(tarvella::SettableOptionsHelp());
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -55,6 +87,14 @@ int main(int argc, char** argv) {
   }
   if (scanCommand->parsed()) {
     return tarvella::RunScan(scan, std::cout, std::cerr);
+  }
+  if (convertCommand->parsed()) {
+    if (!jsonLog.empty()) {
+      convert.jsonLog = jsonLog;
+    }
+    convert.colour = tarvella::StderrWantsColour();
+    convert.terminal = tarvella::StderrIsTerminal();
+    return tarvella::RunConvert(convert, std::cerr);
   }
   // No command was given: say how to use the program.
   std::cerr << app.help();

@@ -131,24 +131,75 @@ bool StderrWantsColour() {
   // processing is switched on, which nothing does yet: plain text there.
   return false;
 #else
+  return StderrIsTerminal();
+#endif
+}
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+  // The progress line erases with escape sequences too: see above.
+  return false;
+#else
   return isatty(fileno(stderr)) == 1;
 #endif
 }
 
-TerminalHost::TerminalHost(std::ostream& out, Options options) : out_(out), options_(options) {}
+TerminalHost::TerminalHost(std::ostream& out, Options options) : out_(out), options_(options) {
+  if (options_.progress) {
+    progress_ = std::make_unique<ProgressDisplay>(out_, options_.terminal, options_.clock,
+                                                  options_.columns);
+  }
+}
+
+TerminalHost::~TerminalHost() {
+  EndProgress();
+}
+
+void TerminalHost::WatchInterrupt(std::function<bool()> requested, std::function<void()> abort) {
+  interruptRequested_ = std::move(requested);
+  abort_ = std::move(abort);
+  interrupted_ = false;
+}
+
+void TerminalHost::EndProgress() {
+  if (progress_) {
+    progress_->Finish();
+  }
+}
 
 void TerminalHost::ShowLogLine(const LogLine& line) {
   const std::string text = TerminalText(SaveAsLine(line));
   const std::optional<int> code = options_.colour ? TerminalColourCode(line.colour) : std::nullopt;
   if (code) {
-    out_ << "\x1b[" << *code << 'm' << text << "\x1b[0m\n";
+    Print("\x1b[" + std::to_string(*code) + "m" + text + "\x1b[0m\n");
   } else {
-    out_ << text << '\n';
+    Print(text + '\n');
   }
-  out_.flush();
+}
+
+void TerminalHost::Pump() {
+  if (!interrupted_ && interruptRequested_ && interruptRequested_()) {
+    interrupted_ = true;
+    Print("Interrupted: stopping after the current step (Ctrl+C again ends at once).\n");
+    if (abort_) {
+      abort_();
+    }
+  }
+  if (progress_) {
+    progress_->Tick();
+  }
+}
+
+void TerminalHost::SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) {
+  if (progress_) {
+    progress_->SetProgress(bar, position, maximum);
+  }
 }
 
 void TerminalHost::SetStatus(int panel, std::string_view text) {
+  if (progress_ && panel == 0) {
+    progress_->SetFile(TerminalText(text));
+  }
   if (!options_.verbose || panel < 0 || panel >= static_cast<int>(status_.size())) {
     return;
   }
@@ -181,14 +232,21 @@ void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, 
 AskAnswer TerminalHost::Ask(std::string_view text, std::string_view caption, AskButtons buttons,
                             MessageIcon) {
   const AskAnswer answer = PresetAnswer(buttons, options_.assume_yes);
-  PrintLabelled(caption, text);
-  out_ << "  -> " << AnswerName(answer) << '\n';
-  out_.flush();
+  Print(TerminalText(caption) + ": " + TerminalText(text) + "\n  -> " +
+        std::string(AnswerName(answer)) + '\n');
   return answer;
 }
 
 void TerminalHost::PrintLabelled(std::string_view label, std::string_view text) {
-  out_ << TerminalText(label) << ": " << TerminalText(text) << '\n';
+  Print(TerminalText(label) + ": " + TerminalText(text) + '\n');
+}
+
+void TerminalHost::Print(std::string_view text) {
+  if (progress_) {
+    progress_->PrintAbove(text);
+    return;
+  }
+  out_ << text;
   out_.flush();
 }
 

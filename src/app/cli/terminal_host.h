@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "app/cli/progress_display.h"
 #include "app/colours.h"
 #include "app/host.h"
 
@@ -21,6 +24,9 @@ std::optional<int> TerminalColourCode(Colour colour);
 // through NO_COLOR.
 bool StderrWantsColour();
 
+// True when stderr is a terminal, where a line can be redrawn in place.
+bool StderrIsTerminal();
+
 // The command line's host: log lines and messages go to a stream (stderr),
 // questions are answered from the command line's flags.
 class TerminalHost final : public Host {
@@ -34,15 +40,31 @@ class TerminalHost final : public Host {
     bool assume_yes = false;
     // Also print the status panels and the source and destination labels.
     bool verbose = false;
+    // Keep a progress line (the current file, the run's percentage, the
+    // elapsed time and the time left) below the log lines. It is drawn only
+    // when `out` is a terminal, which `terminal` tells.
+    bool progress = false;
+    bool terminal = false;
+    // The progress line's clock and width; empty for the real ones.
+    ProgressDisplay::Clock clock = nullptr;
+    ProgressDisplay::Columns columns = nullptr;
   };
 
   TerminalHost(std::ostream& out, Options options);
+  ~TerminalHost() override;
+
+  // Pump() polls `requested` and calls `abort` once when it first says
+  // yes: that is where the user's Ctrl+C becomes Cancel.
+  void WatchInterrupt(std::function<bool()> requested, std::function<void()> abort);
+
+  // Takes the progress line away for good (the run is over).
+  void EndProgress();
 
   void ShowLogLine(const LogLine& line) override;
-  // Nothing to pump on a terminal.
-  void Pump() override {}
-  // The terminal shows no bars: log lines tell the progress.
-  void SetProgress(ProgressBar, std::int64_t, std::int64_t) override {}
+  void Pump() override;
+  // Without the progress line the terminal shows no bars: log lines tell
+  // the progress.
+  void SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) override;
   void SetStatus(int panel, std::string_view text) override;
   void ShowSource(std::string_view text) override;
   void ShowDestination(std::string_view text) override;
@@ -52,9 +74,15 @@ class TerminalHost final : public Host {
 
  private:
   void PrintLabelled(std::string_view label, std::string_view text);
+  // Writes whole lines, above the progress line when there is one.
+  void Print(std::string_view text);
 
   std::ostream& out_;
   Options options_;
+  std::unique_ptr<ProgressDisplay> progress_;
+  std::function<bool()> interruptRequested_;
+  std::function<void()> abort_;
+  bool interrupted_ = false;
   // The panels' texts as last printed: the engine may set them per pack.
   std::array<std::string, 4> status_;
 };

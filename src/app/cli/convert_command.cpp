@@ -1,0 +1,152 @@
+#include "app/cli/convert_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "app/cli/exit_status.h"
+#include "app/cli/ifo_source.h"
+#include "app/cli/interrupt_signal.h"
+#include "app/cli/json_log_host.h"
+#include "app/cli/setting_overrides.h"
+#include "app/cli/terminal_host.h"
+#include "app/engine.h"
+#include "app/processing_run.h"
+#include "app/settings_persistence.h"
+#include "platform/drive_roots.h"
+#include "platform/memory_settings_store.h"
+#include "platform/user_settings_store.h"
+
+namespace tarvella {
+
+namespace {
+
+constexpr std::string_view kPrefix = "tarvella convert: ";
+
+std::string WithTrailingSeparator(std::string path) {
+  if (!path.empty() && !path.ends_with(std::filesystem::path::preferred_separator)) {
+    path += std::filesystem::path::preferred_separator;
+  }
+  return path;
+}
+
+// The folder as the file system resolves it, without a trailing separator.
+std::filesystem::path ResolvedFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  if (error) {
+    resolved = std::filesystem::absolute(folder, error).lexically_normal();
+  }
+  if (resolved.has_relative_path() && resolved.filename().empty()) {
+    resolved = resolved.parent_path();
+  }
+  return resolved;
+}
+
+bool IsSameOrInside(const std::filesystem::path& folder, const std::filesystem::path& outer) {
+  const std::filesystem::path inner = ResolvedFolder(folder);
+  const std::filesystem::path container = ResolvedFolder(outer);
+  auto innerPart = inner.begin();
+  for (const std::filesystem::path& part : container) {
+    if (innerPart == inner.end() || *innerPart != part) {
+      return false;
+    }
+    ++innerPart;
+  }
+  return true;
+}
+
+// The settings the engine starts from: the user's stored options with the
+// overrides on top. They live in a store of their own, in memory, because
+// opening a disc saves and reloads the settings, and neither may reach the
+// user's store or lose an override.
+void SeedSessionSettings(SettingsStore& session, std::span<const SettingOverride> overrides) {
+  SettingsRecord stored;
+  const std::unique_ptr<SettingsStore> user = MakeUserSettingsStore();
+  LoadSettings(*user, stored, /*batchMode=*/false);
+  ApplySettingOverrides(overrides, stored);
+  SaveSettings(session, stored, /*batchMode=*/false, nullptr);
+}
+
+}  // namespace
+
+int RunConvert(const ConvertOptions& options, std::ostream& err) {
+  return RunConvert(options, err, RunProcessing);
+}
+
+int RunConvert(const ConvertOptions& options, std::ostream& err, const ProcessingFunction& run) {
+  std::vector<SettingOverride> overrides;
+  try {
+    overrides = ParseSettingOverrides(options.settings);
+  } catch (const SettingOverrideError& error) {
+    err << kPrefix << error.what() << '\n';
+    return kExitUsage;
+  }
+
+  std::ofstream jsonFile;
+  if (options.jsonLog) {
+    jsonFile.open(*options.jsonLog, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!jsonFile) {
+      err << kPrefix << "cannot write the JSON log " << options.jsonLog->string() << ": "
+          << std::strerror(errno) << '\n';
+      return kExitFailure;
+    }
+  }
+
+  MemorySettingsStore settings;
+  SeedSessionSettings(settings, overrides);
+
+  TerminalHost terminal(err, {.colour = options.colour,
+                              .assume_yes = options.yes,
+                              .progress = true,
+                              .terminal = options.terminal});
+  std::optional<JsonLogHost> jsonLog;
+  Host& host = options.jsonLog ? static_cast<Host&>(jsonLog.emplace(terminal, jsonFile))
+                               : static_cast<Host&>(terminal);
+  SystemDriveRoots roots;
+  Engine engine(host, settings, roots, {});
+  engine.LoadSettings();
+  ApplySettingOverrides(overrides, engine.Settings());
+
+  const auto ifoFile = FindIfoSource(options.source);
+  if (!ifoFile) {
+    err << kPrefix << options.source.string()
+        << " is neither an IFO file nor a folder with VIDEO_TS.IFO\n";
+    return kExitFailure;
+  }
+  if (!engine.OpenDisc(*ifoFile)) {
+    return kExitFailure;
+  }
+  // Opening may have reloaded the settings, which brings back only what is
+  // stored; and DEST, not the automatic choice, is where the project goes.
+  ApplySettingOverrides(overrides, engine.Settings());
+  std::error_code error;
+  const std::filesystem::path destination = std::filesystem::absolute(options.destination, error);
+  engine.Settings().LastOpenProjectPath =
+      WithTrailingSeparator((error ? options.destination : destination).string());
+
+  // The run empties the project folder it is given: inside the source that
+  // would delete and write the disc's own files.
+  const std::filesystem::path sourceFolder = ifoFile->parent_path();
+  if (IsSameOrInside(engine.ProjectFolder(), sourceFolder)) {
+    err << kPrefix << "the project folder " << engine.ProjectFolder().string()
+        << " lies in the source folder " << sourceFolder.string() << ", which is only ever read\n";
+    return kExitUsage;
+  }
+
+  terminal.WatchInterrupt(InterruptSignal::Requested, [&engine] { engine.Abort(); });
+  InterruptSignal::Install();
+  const bool completed = run(engine);
+  terminal.EndProgress();
+
+  if (jsonLog && jsonLog->Failed()) {
+    err << kPrefix << "the JSON log " << options.jsonLog->string()
+        << " could not be written completely\n";
+    return kExitFailure;
+  }
+  return completed && !engine.Aborted() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace tarvella

@@ -1,0 +1,34 @@
+#include "script/track_names.h"
+
+#include "vob/stream_file_names.h"
+#include "vob/track_list.h"
+
+namespace tarvella {
+
+std::string TrackName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
+                      int modeOption) {
+  return layout.Prefix() + VobIdPart(vobId, cellId, cellCount, modeOption) +
+         std::string(kTrackSuffix);
+}
+
+std::string TrackNameOfFile(const std::filesystem::path& file) {
+  return file.stem().string() + std::string(kTrackSuffix);
+}
+
+std::string SceneNameText(std::string_view trackName) {
+  return std::string(trackName) + std::string(kSceneSuffix);
+}
+
+const Track* FindTrack(const TrackList& tracks, std::string_view name) {
+  return tracks.Find(name);
+}
+
+const Track* FindTrackOfFile(const TrackList& tracks, const std::filesystem::path& file) {
+  return tracks.Find(TrackNameOfFile(file));
+}
+
+std::string SeamlessText(bool seamless) {
+  return seamless ? "Seamless" : "Non-seamless";
+}
+
+}  // namespace tarvella

@@ -1,0 +1,231 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/host.h"
+#include "app/log_sink.h"
+#include "app/settings_record.h"
+#include "ifo/ifo_entry.h"
+#include "script/item_registrar.h"
+#include "subpic/subpicture_stream_list.h"
+#include "vob/demux_sinks.h"
+#include "vob/elementary_headers.h"
+#include "vob/pack_parser.h"
+#include "vob/packet_consumer.h"
+#include "vob/pgc_lists.h"
+#include "vob/still_durations.h"
+#include "vob/stream_file_names.h"
+#include "vob/subpicture_file_names.h"
+#include "vob/subpicture_index_record.h"
+#include "vob/title_subfolder_lists.h"
+#include "vob/vob_domain.h"
+#include "vob/vob_scanner.h"
+#include "vob/vob_scanner_registry.h"
+#include "vob/vob_streams.h"
+
+namespace tarvella {
+
+// The modes this demultiplexer does not have yet (PTS and Main) are refused
+// rather than run in another mode.
+class EUnsupportedDemuxMode : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text of the refusal when the settings (or the title set's Main mode
+// box) ask for a mode the demultiplexer does not have; nothing otherwise.
+std::optional<std::string> UnsupportedDemuxMode(const SettingsRecord& settings, bool mainModeFlag);
+
+// What a demultiplexing engine works with; everything but the settings
+// lives longer than the engine.
+struct DemuxContext {
+  const IfoSet& ifo;
+  const SettingsRecord& settings;
+  LogSink& log;
+  Host& host;
+  std::filesystem::path projectFolder;
+  std::function<bool()> aborted;
+  VobScannerRegistry& scanners;
+  TrackListSink& trackList;
+  ItemRegistrar& items;
+  PgcPaletteList& palettes;
+  TitleSubfolderLists& subfolders;
+  SubpictureIndexFiles& subpictureIndex;
+  OutputFailures& failures;
+  StreamCloseHooks closeHooks;
+  // Titles: the title set's Main mode box of the VTS list.
+  bool mainModeFlag = false;
+};
+
+// The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
+// into segments by VobID and CellID and writes every elementary stream of
+// each segment into files of its own. One pass per engine.
+class TIFOData final : public PacketConsumer {
+ public:
+  // Throws EUnsupportedDemuxMode for the PTS and Main modes.
+  TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain domain);
+  ~TIFOData() override;
+  TIFOData(const TIFOData&) = delete;
+  TIFOData& operator=(const TIFOData&) = delete;
+
+  // Nothing happens when the menu VOB file does not exist.
+  void DemuxMenus();
+  void DemuxTitles();
+  // Closes every stream file (with its conversions).
+  void Free();
+
+  // Queries of the other parts.
+  std::filesystem::path CurrentBaseName() const { return baseName_; }
+  std::uint16_t SegVobID() const { return segVobId_; }
+  std::uint8_t SegCellID() const { return segCellId_; }
+  int Angle() const { return angle_; }
+  PictureSize VideoSize() const { return {video_.width, video_.height}; }
+  const TPGCList& MenuPgcs() const { return menuPgcs_; }
+  const TPGCList& TitlePgcs() const { return titlePgcs_; }
+  const TVobInfoArray& PreDemux() const { return preDemux_; }
+  const std::vector<SceneRecord>& SceneList() const { return sceneList_; }
+  const std::set<std::uint16_t>& InsertedVobIDs() const { return insertedVobIds_; }
+  const TPGCEntry* PgcOf(std::uint32_t vobId, std::uint32_t cellId) const;
+  TTimeCode CellPlaybackTime(std::uint32_t vobId, std::uint32_t cellId) const;
+  // The stream entries of the pass (between CloseAll calls).
+  const TVobStreams& Streams() const { return streams_; }
+
+  // PacketConsumer
+  void StreamSeen(std::uint8_t streamId, std::uint8_t subStreamId) override;
+  std::size_t Payload(const PacketContext& packet, std::span<const std::uint8_t> payload,
+                      PackParseState& state) override;
+  void PciStep(PackParseState& state) override;
+  void DsiStep(PackParseState& state, std::span<const std::uint8_t> dsi) override;
+  void TimesStep(PackParseState& state) override;
+
+ private:
+  enum AudioKind { kAc3, kDts, kLpcm, kMpegAudio, kAudioKinds };
+
+  // The pass.
+  void RunPass(const std::vector<std::filesystem::path>& files);
+  void ResetPass();
+  bool DemuxFile(const std::filesystem::path& file);
+  void ShowPackProgress(std::uint64_t position, std::uint64_t maximum);
+  void FlushLastSegment();
+  void ReportMissingVobIds();
+  bool Aborted() const;
+
+  // Navigation steps and segments.
+  int AngleFor(std::uint32_t vobId, std::uint32_t cellId) const;
+  void StartNewSegment(std::uint16_t vobId, std::uint8_t cellId);
+  void StartMergedSegment(std::uint16_t vobId, std::uint8_t cellId);
+  void StartCellSegment(std::uint16_t vobId, std::uint8_t cellId);
+  void BeginSegmentStreams(std::uint16_t vobId, std::uint8_t cellId);
+  void AddCellScene(std::uint16_t vobId, std::uint8_t cellId);
+  void FinishSegment(std::uint16_t vobId, std::uint8_t cellId);
+  void EnterIntoTrackList(std::uint16_t vobId, std::uint8_t cellId);
+  void WriteHighlight();
+  void ResetUnitCounters();
+  void ClearAudioPts();
+  bool SeamlessInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const;
+
+  // Stream writers.
+  void PtsBookkeeping(const PacketContext& packet);
+  std::size_t WriteVideo(const PacketContext& packet, std::span<const std::uint8_t> payload);
+  std::size_t WriteSubpicture(const PacketContext& packet, std::span<const std::uint8_t> payload);
+  std::size_t WriteAudio(const PacketContext& packet, std::span<const std::uint8_t> payload);
+  TVobStream& EntryOf(std::uint8_t streamId, std::uint8_t subStream, bool byVob);
+  // Closes the entry's file and opens the file of the current base name +
+  // suffix (or `file` when given). True when the file was newly created.
+  bool CreateStream(TVobStream& entry, const std::string& suffix,
+                    const std::filesystem::path& file = {});
+  void WriteToEntry(TVobStream& entry, std::span<const std::uint8_t> bytes);
+  void StoreSource(TVobStream& entry, std::uint32_t vobId, std::uint32_t cellId);
+  void RegisterVideoFile(const std::filesystem::path& file);
+  void RegisterAudioFile(const TVobStream& entry, const PacketContext& packet, AudioKind kind,
+                         std::span<const std::uint8_t> payload,
+                         const std::optional<LpcmPrivateHeader>& lpcm);
+  AudioAttributes AudioAttributesOf(int streamNumber) const;
+  void AppendSubpictureIndex(TVobStream& entry, std::uint8_t subStream);
+  std::optional<int> SubpictureAttributeIndex(std::uint8_t subStream) const;
+  TTimeCode VideoPlaybackTime() const;
+  int StillKind() const;
+
+  // Identity and the navigation model.
+  DemuxContext& context_;
+  const IfoEntry& entry_;
+  std::size_t entryIndex_;
+  VobDomain domain_;
+  int modeOption_;
+  double frameRate_;
+  TPGCList menuPgcs_;
+  TPGCList titlePgcs_;
+  TVobInfoArray preDemux_;
+  OutputNames names_;
+  SubpictureStreamList titleSetStreams_;
+  SubpictureFileNames subpictureNames_;
+
+  // The pass.
+  std::shared_ptr<const TVobScaut> scanner_;
+  StreamFileOwner owner_;
+  TVobStreams streams_;
+  PackParser parser_;
+  PackParseState* state_ = nullptr;
+  std::filesystem::path firstVobFile_;
+  std::filesystem::path currentVobFile_;
+  bool writeSupFiles_ = true;
+  std::pair<std::uint16_t, std::uint8_t> shownSegment_{0, 0};
+  // The packet the .times step follows was a navigation packet.
+  bool navigationJustRead_ = false;
+
+  // Segment state.
+  std::uint16_t segVobId_ = 0;
+  std::uint8_t segCellId_ = 0;
+  bool mergeCells_ = false;
+  bool prevMergeCells_ = false;
+  bool forceNewSegment_ = false;
+  int angle_ = 0;
+  int prevAngle_ = 0;
+  std::uint32_t interleave_ = 0;
+  std::uint32_t prevInterleave_ = 0;
+  const TPGCEntry* currentPgc_ = nullptr;
+  const TPGCEntry* previousPgc_ = nullptr;
+  std::filesystem::path baseName_;
+
+  // Times.
+  double vobIdStartMs_ = 0.0;
+  TTimeCode vobIdElapsed_;
+  TTimeCode cellDurationTc_;
+  std::uint32_t cellStartPtm_ = 0;
+  std::uint32_t prevCellStartPtm_ = 0;
+  TTimeCode cellElapsed_;
+  bool videoPtsMet_ = false;
+  double videoStartMs_ = 0.0;
+  double subpicBaseMs_ = 0.0;
+  std::array<double, kAudioKinds> audioStartMs_{};
+
+  // Streams.
+  std::array<int, 32> unitCounters_{};
+  std::optional<StillDurations> currentVideo_;
+  std::set<std::filesystem::path> registeredAudio_;
+  SequenceHeaderFields video_;
+
+  // Lists.
+  std::vector<SceneRecord> sceneList_;
+  std::vector<std::pair<std::uint16_t, int>> anglesList_;  // VobID, angle number
+  std::set<std::uint16_t> interleavedVobIds_;
+  std::set<std::uint16_t> insertedVobIds_;
+  std::map<std::pair<std::uint16_t, int>, std::uint32_t> vobuCounts_;
+  int paletteIndex_ = 0;
+  std::set<std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, std::uint32_t>> highlightKeys_;
+};
+
+}  // namespace tarvella

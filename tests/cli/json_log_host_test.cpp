@@ -1,0 +1,124 @@
+#include "app/cli/json_log_host.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <regex>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "support/recording_host.h"
+
+namespace tarvella {
+namespace {
+
+using nlohmann::json;
+
+struct JsonLineCase {
+  LogLine line;
+  const char* category;
+  const char* colour;
+  const char* text;
+};
+
+class JsonLogLineTest : public ::testing::TestWithParam<JsonLineCase> {};
+
+TEST_P(JsonLogLineTest, CarriesCategoryWebColourTextAndTime) {
+  const std::string written = JsonLogLine(GetParam().line, "2026-12-13T10:00:00.000+01:00");
+  EXPECT_EQ(written.find('\n'), std::string::npos) << "one object per line";
+  const json object = json::parse(written);
+  EXPECT_EQ(object.at("category"), GetParam().category);
+  EXPECT_EQ(object.at("colour"), GetParam().colour);
+  EXPECT_EQ(object.at("text"), GetParam().text);
+  EXPECT_EQ(object.at("time"), "2026-12-13T10:00:00.000+01:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, JsonLogLineTest,
+    ::testing::Values(
+        JsonLineCase{{LogCategory::Info, "  10:00:00   Starting ...", colours::kBlack},
+                     "Info",
+                     "#000000",
+                     "Starting ..."},
+        // Stored colours are 0x00BBGGRR: red is 0x0000FF.
+        JsonLineCase{
+            {LogCategory::Warning, "  10:00:00   Scenarist loader not found.", colours::kRed},
+            "Warning",
+            "#FF0000",
+            "Scenarist loader not found."},
+        JsonLineCase{
+            {LogCategory::Info, "  23:59:59   Source path: /d/VIDEO_TS", colours::kDarkBlue},
+            "Info",
+            "#000064",
+            "Source path: /d/VIDEO_TS"},
+        JsonLineCase{{LogCategory::Info, "  10:00:00   Finish Demuxing.", colours::kGreen},
+                     "Info",
+                     "#008000",
+                     "Finish Demuxing."},
+        // A caption kept from a reloaded file has no time stamp to take off.
+        JsonLineCase{{LogCategory::Plain, "note without time", colours::kBlack},
+                     "Plain",
+                     "#000000",
+                     "note without time"},
+        JsonLineCase{{LogCategory::Info, "  10:00:00   \"quoted\" \\ and\ttab", colours::kBlack},
+                     "Info",
+                     "#000000",
+                     "\"quoted\" \\ and\ttab"},
+        // A Latin-1 byte from a disc label is not UTF-8.
+        JsonLineCase{{LogCategory::Info, "  10:00:00   Label \xE9t\xE9", colours::kBlack},
+                     "Info",
+                     "#000000",
+                     "Label \xEF\xBF\xBDt\xEF\xBF\xBD"}));
+
+TEST(JsonLogLineTest, KeysComeInTheDocumentedOrder) {
+  EXPECT_EQ(JsonLogLine({LogCategory::Warning, "  10:00:00   x", colours::kRed}, "t"),
+            R"({"category":"Warning","colour":"#FF0000","text":"x","time":"t"})");
+}
+
+TEST(JsonLogLineTest, LocalTimeIsIso8601WithMillisecondsAndOffset) {
+  EXPECT_TRUE(std::regex_match(LocalIsoTime(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+      << LocalIsoTime();
+}
+
+TEST(JsonLogHostTest, WritesEachLineAndHandsEverythingOn) {
+  testing::RecordingHost inner;
+  inner.default_answer = AskAnswer::Ok;
+  std::ostringstream file;
+  JsonLogHost host(inner, file, [] { return std::string("T"); });
+  host.ShowLogLine({LogCategory::Info, "  10:00:00   one", colours::kBlack});
+  host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+  host.SetProgress(ProgressBar::Total, 1, 2);
+  host.Pump();
+  EXPECT_EQ(host.Ask("Continue?", "Warning !", AskButtons::OkCancel, MessageIcon::Warning),
+            AskAnswer::Ok);
+  host.ShowLogLine({LogCategory::Warning, "  10:00:01   two", colours::kRed});
+
+  EXPECT_EQ(file.str(),
+            "{\"category\":\"Info\",\"colour\":\"#000000\",\"text\":\"one\",\"time\":\"T\"}\n"
+            "{\"category\":\"Warning\",\"colour\":\"#FF0000\",\"text\":\"two\",\"time\":\"T\"}\n");
+  EXPECT_EQ(inner.calls, (std::vector<std::string>{"ShowLogLine", "SetStatus", "SetProgress",
+                                                   "Pump", "Ask", "ShowLogLine"}));
+  EXPECT_FALSE(host.Failed());
+}
+
+// A stream buffer on a full disk: every write fails.
+class FullDiskBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(JsonLogHostTest, AFailedWriteIsRememberedAndTheLineStillShown) {
+  testing::RecordingHost inner;
+  FullDiskBuffer full;
+  std::ostream file(&full);
+  JsonLogHost host(inner, file);
+  host.ShowLogLine({LogCategory::Info, "  10:00:00   one", colours::kBlack});
+  EXPECT_TRUE(host.Failed());
+  EXPECT_EQ(inner.log_lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tarvella
