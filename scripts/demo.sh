@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Shows what tarvella reads from a disc.
+# Shows what tarvella reads from a disc and what it makes of it.
 #
-#   scripts/demo.sh            builds, authors the sample PAL test disc and
-#                              runs `tarvella info` on it
-#   scripts/demo.sh FOLDER     runs `tarvella info` on FOLDER (a VIDEO_TS
-#                              folder, or the folder that holds one)
+#   scripts/demo.sh            builds, authors the sample PAL test disc,
+#                              prints its structure (`tarvella info`), converts
+#                              it into demo-out/ and prints the project tree
+#   scripts/demo.sh FOLDER     the same for FOLDER (a VIDEO_TS folder, or the
+#                              folder that holds one)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
@@ -41,5 +42,16 @@ if [ $# -eq 0 ]; then
   quietly cmake --build "$root/build" --target test_discs
 fi
 
-echo "tarvella info $source" >&2
-exec "$root/build/bin/tarvella" info "$source"
+tarvella=$root/build/bin/tarvella
+out=$root/demo-out
+
+echo "== tarvella info $source" >&2
+"$tarvella" info "$source"
+
+echo "== tarvella convert --yes $source $out" >&2
+status=0
+"$tarvella" convert --yes "$source" "$out" || status=$?
+
+echo "== $out" >&2
+(cd "$out" && find . -type f -printf '%10s  %P\n' | sort -k2)
+exit $status

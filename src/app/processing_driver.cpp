@@ -263,7 +263,8 @@ RunOutcome ProcessingDriver::Close(const fs::path& folder) {
   const bool aborted = engine_.Aborted();
   // Files that could not be written make the project incomplete: that is
   // never reported as success.
-  const bool failed = engine_.Failures().Any() || !steps_.demux;
+  const bool failed =
+      engine_.Failures().Any() || !steps_.demux || (steps_.incomplete && steps_.incomplete());
   if (!aborted || engine_.BatchMode()) {
     Cleanup(folder, /*subpicturesConvertible=*/static_cast<bool>(steps_.convertSubpictures));
     if (failed) {

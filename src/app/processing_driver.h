@@ -23,6 +23,9 @@ struct ProcessingSteps {
   std::function<void()> generateScript;
   // Starts a program with an argument list without waiting for it.
   std::function<bool(const std::vector<std::string>& arguments)> startProgram;
+  // True when a step could not do all of its work (a source file that could
+  // not be read): the run then does not claim success.
+  std::function<bool()> incomplete;
   // The folder of the running program, where the Scenarist loader lies.
   std::filesystem::path programFolder;
 };

@@ -1,15 +1,43 @@
 #include "app/processing_run.h"
 
 #include "app/colours.h"
+#include "app/domain_demux.h"
 #include "app/engine.h"
+#include "app/processing_driver.h"
+#include "app/run_data.h"
+#include "media/frame_rate.h"
+#include "platform/run_program.h"
+#include "vob/ifo_data.h"
 
 namespace tarvella {
 
-// Stands in until the demultiplexer and the run that drives it are built: it
-// says so and fails, so that nobody takes an empty project for a finished one.
+namespace {
+
+// The folder of the running program, where the Scenarist loader lies.
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
+
+}  // namespace
+
 bool RunProcessing(Engine& engine) {
-  engine.Log().LogMessage(LogCategory::Warning, "Processing is not available yet.", colours::kRed);
-  return false;
+  // The PTS and Main modes are not built yet: refused, never run in
+  // another mode.
+  if (const auto refusal = UnsupportedDemuxMode(engine.Settings(), /*mainModeFlag=*/false)) {
+    engine.Log().LogMessage(LogCategory::Warning, *refusal, colours::kRed);
+    return false;
+  }
+  RunData run(engine.Log(), DataItemContext{.frameRate = DefaultFrameRate(), .dropFrame = false});
+  ProcessingSteps steps;
+  steps.demux = [&engine, &run](int entryIndex, VobDomain domain) {
+    return DemuxDomain(engine, run, entryIndex, domain);
+  };
+  steps.incomplete = [&run] { return run.unreadableVobFiles > 0; };
+  steps.startProgram = StartProgram;
+  steps.programFolder = ProgramFolder();
+  return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;
 }
 
 }  // namespace tarvella

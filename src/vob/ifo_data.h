@@ -102,6 +102,15 @@ class TIFOData final : public PacketConsumer {
   TTimeCode CellPlaybackTime(std::uint32_t vobId, std::uint32_t cellId) const;
   // The stream entries of the pass (between CloseAll calls).
   const TVobStreams& Streams() const { return streams_; }
+  // The scanner's map of the VOB set once the pass has scanned it; null
+  // before.
+  const VobMap* ScannedCells() const { return scanner_ ? &scanner_->Map() : nullptr; }
+  const OutputNames& Names() const { return names_; }
+  const SubpictureFileNames& SubpictureNames() const { return subpictureNames_; }
+  const IfoEntry& Entry() const { return entry_; }
+  VobDomain Domain() const { return domain_; }
+  int ModeOption() const { return modeOption_; }
+  bool MainModeFlag() const { return context_.mainModeFlag; }
 
   // PacketConsumer
   void StreamSeen(std::uint8_t streamId, std::uint8_t subStreamId) override;

@@ -1,8 +1,14 @@
-// `tarvella convert` up to the run: the settings it starts from, the
-// overrides, the destination, the JSON log, Ctrl+C and the exit status, on
-// the authored test discs with a stand-in for the run.
+// `tarvella convert` on the authored test discs: the settings it starts
+// from, the overrides, the destination, the JSON log, Ctrl+C and the exit
+// status with a stand-in for the run, then whole runs.
 
 #include "app/cli/convert_command.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +16,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -234,12 +241,107 @@ TEST_F(ConvertCommandTest, CtrlCDuringTheRunAbortsItAtTheNextPump) {
 }
 #endif
 
-TEST_F(ConvertCommandTest, TheRunIsNotAvailableYetAndSaysSo) {
-  std::ostringstream err;
-  const int status = RunConvert({.source = disc_, .destination = out_.path()}, err);
-  EXPECT_EQ(status, kExitFailure);
-  EXPECT_NE(err.str().find("Processing is not available yet."), std::string::npos) << err.str();
+// Every file below `folder` with its bytes, by path relative to it.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      contents[fs::relative(entry.path(), folder).generic_string()] = FileBytes(entry.path());
+    }
+  }
+  return contents;
 }
+
+std::vector<std::string> FileNames(const std::map<std::string, std::string>& contents) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : contents) {
+    names.push_back(name);
+  }
+  return names;
+}
+
+int ConvertForReal(const ConvertOptions& options, std::string* errText = nullptr) {
+  std::ostringstream err;
+  const int status = RunConvert(options, err);
+  if (errText != nullptr) {
+    *errText = err.str();
+  }
+  return status;
+}
+
+TEST_F(ConvertCommandTest, TurnsTheDiscIntoItsProjectTreeAndLeavesTheSourceAlone) {
+  const auto sourceBefore = FolderContents(disc_.parent_path());
+  std::string err;
+  ASSERT_EQ(ConvertForReal({.source = disc_, .destination = out_.path()}, &err), kExitSuccess)
+      << err;
+
+  EXPECT_EQ(FolderContents(disc_.parent_path()), sourceBefore);
+  const std::vector<std::string> expected{
+      "VMG/Menu/vmg_v001c001.hlt2",        "VMG/Menu/vmg_v001c001.m2v",
+      "VMG/Menu/vmg_v001c001_80.ac3",      "VTS_01/Menu/m01_v001c001.hlt2",
+      "VTS_01/Menu/m01_v001c001.m2v",      "VTS_01/Menu/m01_v001c001_20.sup",
+      "VTS_01/Titles/t01_v001x004.dat",    "VTS_01/Titles/t01_v001x004.m2v",
+      "VTS_01/Titles/t01_v001x004_20.sup", "VTS_01/Titles/t01_v001x004_80.ac3",
+      "VTS_01/Titles/t01_v001x004_c1.mpa"};
+  EXPECT_EQ(FileNames(FolderContents(out_.path())), expected);
+  EXPECT_NE(err.find("All operations were completed successfully!"), std::string::npos);
+  EXPECT_NE(err.find("Script generation is not available yet."), std::string::npos);
+}
+
+TEST_F(ConvertCommandTest, ASecondConvertNeedsYesToReplaceTheProject) {
+  ASSERT_EQ(ConvertForReal({.source = disc_, .destination = out_.path()}), kExitSuccess);
+  std::ofstream(out_.path() / "VTS_01" / "Titles" / "stray.m2v").put('x');
+  const auto before = FolderContents(out_.path());
+
+  EXPECT_EQ(ConvertForReal({.source = disc_, .destination = out_.path()}), kExitFailure);
+  EXPECT_EQ(FolderContents(out_.path()), before);
+
+  EXPECT_EQ(ConvertForReal({.source = disc_, .destination = out_.path(), .yes = true}),
+            kExitSuccess);
+  EXPECT_FALSE(fs::exists(out_.path() / "VTS_01" / "Titles" / "stray.m2v"));
+  EXPECT_TRUE(fs::exists(out_.path() / "VTS_01" / "Titles" / "t01_v001x004.m2v"));
+}
+
+TEST_F(ConvertCommandTest, ModesThatAreNotBuiltAreRefusedByName) {
+  for (const char* setting : {"TitleMode=4", "TitleMode=2", "MenuMode=4"}) {
+    std::string err;
+    EXPECT_EQ(
+        ConvertForReal(
+            {.source = disc_, .destination = out_.path() / setting, .settings = {setting}}, &err),
+        kExitFailure)
+        << setting;
+    const std::string name = std::string(setting).substr(0, std::string(setting).find('='));
+    EXPECT_NE(err.find(name), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(out_.path() / setting / "VTS_01")) << setting;
+  }
+}
+
+#ifndef _WIN32
+// A disk that fills up: every file is limited to a few kilobytes in a child
+// process, so writing the streams fails part way.
+TEST_F(ConvertCommandTest, AFullDiskIsAFailureNeverSuccess) {
+  const fs::path errFile = out_.path() / "err.txt";
+  const fs::path project = out_.path() / "project";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string err;
+    const int status = ConvertForReal({.source = disc_, .destination = project}, &err);
+    std::ofstream(errFile) << err;
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::string err = FileBytes(errFile);
+  EXPECT_EQ(WEXITSTATUS(status), kExitFailure) << err;
+  EXPECT_EQ(err.find("All operations were completed successfully!"), std::string::npos) << err;
+  EXPECT_NE(err.find("Cannot write file: "), std::string::npos) << err;
+}
+#endif
 
 }  // namespace
 }  // namespace tarvella::testing

@@ -1,0 +1,120 @@
+#include "app/domain_demux.h"
+
+#include <memory>
+
+#include "app/colours.h"
+#include "app/engine.h"
+#include "app/run_data.h"
+#include "vob/close_conversions.h"
+#include "vob/ifo_data.h"
+#include "vob/track_insertion.h"
+#include "vob/vob_exception.h"
+
+namespace tarvella {
+
+namespace {
+
+// The track list as a pass sees it: the pass's scanner map and names are
+// known only once the pass has scanned its VOB set, so the context of
+// every call is taken from the pass at that moment.
+class PassTrackSink final : public TrackListSink {
+ public:
+  PassTrackSink(TrackList& tracks, OutputFailures& failures, std::filesystem::path projectFolder)
+      : tracks_(tracks), failures_(failures), projectFolder_(std::move(projectFolder)) {}
+
+  void Follow(const TIFOData* pass) { pass_ = pass; }
+
+  bool InsertToTrackFolder(const FinishedSegment& segment) override {
+    return Sink().InsertToTrackFolder(segment);
+  }
+  void AppendHighlight(const HighlightSource& source) override { Sink().AppendHighlight(source); }
+  void RegisterSubpictureUnit(const SubpictureUnitFile& unit) override {
+    Sink().RegisterSubpictureUnit(unit);
+  }
+
+ private:
+  TrackFolderSink Sink() const {
+    TrackPassContext context;
+    context.projectFolder = projectFolder_;
+    if (pass_ != nullptr) {
+      context.domain = pass_->Domain();
+      context.titleSet = pass_->Entry().titleSetNumber;
+      context.mainMode = pass_->MainModeFlag();
+      context.modeOption = pass_->ModeOption();
+      context.cells = pass_->ScannedCells();
+      context.names = &pass_->Names();
+      context.subpictureNames = &pass_->SubpictureNames();
+      const TIFOData* pass = pass_;
+      context.pgcOf = [pass](int vobId, int cellId) -> const PgcInfo* {
+        const TPGCEntry* entry =
+            pass->PgcOf(static_cast<std::uint32_t>(vobId), static_cast<std::uint32_t>(cellId));
+        return entry == nullptr ? nullptr : entry->pgc;
+      };
+      if (pass_->Domain() == VobDomain::Titles) {
+        context.titleAudio = TitleAudioAttributesOf(pass_->Entry());
+      }
+    }
+    return TrackFolderSink(tracks_, std::move(context), &failures_);
+  }
+
+  TrackList& tracks_;
+  OutputFailures& failures_;
+  std::filesystem::path projectFolder_;
+  const TIFOData* pass_ = nullptr;
+};
+
+}  // namespace
+
+bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain) {
+  const std::filesystem::path projectFolder = engine.ProjectFolder();
+  PassTrackSink trackSink(run.tracks, engine.Failures(), projectFolder);
+  // The bitmap and WAV conversions at close come with the subpicture and
+  // audio parts; until then the .sup and .pcm files stay as written.
+  TIFOData* current = nullptr;
+  CloseConversionSteps conversions{
+      .log = engine.Log(),
+      .host = engine.host(),
+      .deletePcm = engine.Settings().DeletePCM,
+      .showStatus = {},
+      .currentVideoSize =
+          [&current] { return current != nullptr ? current->VideoSize() : PictureSize{}; },
+      .supToBitmaps = {},
+      .pcmToWav = {}};
+  DemuxContext context{.ifo = engine.Ifo(),
+                       .settings = engine.Settings(),
+                       .log = engine.Log(),
+                       .host = engine.host(),
+                       .projectFolder = projectFolder,
+                       .aborted = [&engine] { return engine.Aborted(); },
+                       .scanners = run.scanners,
+                       .trackList = trackSink,
+                       .items = run.items,
+                       .palettes = run.palettes,
+                       .subfolders = run.subfolders,
+                       .subpictureIndex = run.subpictureIndex,
+                       .failures = engine.Failures(),
+                       .closeHooks = MakeCloseConversions(conversions),
+                       .mainModeFlag = false};
+  std::unique_ptr<TIFOData> pass;
+  try {
+    pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
+  } catch (const EUnsupportedDemuxMode&) {
+    return false;
+  }
+  current = pass.get();
+  trackSink.Follow(pass.get());
+  try {
+    if (domain == VobDomain::Menus) {
+      pass->DemuxMenus();
+    } else {
+      pass->DemuxTitles();
+    }
+  } catch (const EVOBException& error) {
+    engine.Log().LogMessage(LogCategory::Warning, error.what(), colours::kRed);
+    ++run.unreadableVobFiles;
+  }
+  pass->Free();
+  return true;
+}
+
+}  // namespace tarvella

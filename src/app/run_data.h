@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/log_sink.h"
+#include "script/data_items.h"
+#include "vob/pgc_lists.h"
+#include "vob/subpicture_index_record.h"
+#include "vob/title_subfolder_lists.h"
+#include "vob/track_list.h"
+#include "vob/vob_scanner_registry.h"
+
+namespace tarvella {
+
+// What one processing run builds up across its demultiplexing passes and
+// hands to the later steps; a new run starts with all of it empty.
+struct RunData {
+  RunData(LogSink& log, DataItemContext itemContext) : items(log, itemContext) {}
+
+  VobScannerRegistry scanners;
+  TrackList tracks;
+  DataItemStore items;
+  PgcPaletteList palettes;
+  TitleSubfolderLists subfolders;
+  SubpictureIndexFiles subpictureIndex;
+  // VOB files of the source that could not be read: the project lacks them.
+  int unreadableVobFiles = 0;
+};
+
+}  // namespace tarvella
