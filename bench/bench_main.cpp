@@ -2,6 +2,7 @@
 // registered case over it against `cat` of the same files to /dev/null,
 // from a warm cache. Run it from a Release build; see README.md.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -112,6 +114,19 @@ void Report(const char* name, double seconds, double catSeconds, std::uint64_t b
   std::printf("\n");
 }
 
+void ReportRelative(double seconds, const tarvella::bench::RelativeTarget& target,
+                    const std::map<std::string, double>& measured) {
+  const auto reference = measured.find(target.reference);
+  if (reference == measured.end()) {
+    std::printf("%-28s target <= %.2f x %s: no such case\n", "", target.maxRatio,
+                target.reference.c_str());
+    return;
+  }
+  const double ratio = seconds / reference->second;
+  std::printf("%-28s %7.2f x %-20s target <= %.2f: %s\n", "", ratio, target.reference.c_str(),
+              target.maxRatio, ratio <= target.maxRatio ? "met" : "NOT MET");
+}
+
 int Run(const Options& options) {
   std::printf("Generating %llu GiB from %s in %s ...\n",
               static_cast<unsigned long long>(options.gib), options.disc.string().c_str(),
@@ -123,11 +138,21 @@ int Run(const Options& options) {
 
   const double catSeconds = BestSeconds(options.runs, [&] { RunCat(title); });
   Report("cat > /dev/null", catSeconds, catSeconds, title.bytes, 0.0);
+  std::map<std::string, double> seconds;
   for (const tarvella::bench::BenchCase& benchCase : tarvella::bench::BenchCases()) {
-    const double seconds = BestSeconds(options.runs, [&] { benchCase.body(title); });
-    Report(benchCase.name.c_str(), seconds, catSeconds, title.bytes, benchCase.maxCatRatio);
+    seconds[benchCase.name] = BestSeconds(options.runs, [&] { benchCase.body(title); });
+    Report(benchCase.name.c_str(), seconds[benchCase.name], catSeconds, title.bytes,
+           benchCase.maxCatRatio);
+    for (const tarvella::bench::RelativeTarget& target : benchCase.targets) {
+      ReportRelative(seconds[benchCase.name], target, seconds);
+    }
     std::fflush(stdout);
   }
+  // The whole program's peak: the generation streams, so this is the peak
+  // of the heaviest case.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("\npeak resident memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024);
   return 0;
 }
 

@@ -16,7 +16,13 @@ std::vector<BenchCase>& Cases() {
 }  // namespace
 
 bool RegisterBenchCase(std::string name, BenchBody body, double maxCatRatio) {
-  Cases().push_back({std::move(name), std::move(body), maxCatRatio});
+  Cases().push_back({std::move(name), std::move(body), maxCatRatio, {}});
+  return true;
+}
+
+bool RegisterComparedBenchCase(std::string name, BenchBody body,
+                               std::vector<RelativeTarget> targets) {
+  Cases().push_back({std::move(name), std::move(body), 0.0, std::move(targets)});
   return true;
 }
 

@@ -31,10 +31,22 @@ using BenchBody = std::function<void(const LargeTitle& title)>;
 //       "quick scan", [](const tarvella::bench::LargeTitle& title) { ... });
 bool RegisterBenchCase(std::string name, BenchBody body, double maxCatRatio = 0.0);
 
+// A target relative to another case: the best time may be at most
+// `maxRatio` times that of the case named `reference`, registered before.
+struct RelativeTarget {
+  std::string reference;
+  double maxRatio = 0.0;
+};
+
+// Adds a case whose targets are relative to other cases.
+bool RegisterComparedBenchCase(std::string name, BenchBody body,
+                               std::vector<RelativeTarget> targets);
+
 struct BenchCase {
   std::string name;
   BenchBody body;
   double maxCatRatio = 0.0;
+  std::vector<RelativeTarget> targets;
 };
 
 // The registered cases in the order their files were initialised.

@@ -7,3 +7,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 elseif(MSVC)
   target_compile_options(tarvella_warnings INTERFACE /W4 /WX)
 endif()
+
+# GCC 12 reports -Wrestrict inside std::string's own inlined code when
+# optimising (GCC bug 105329): a false alarm on ordinary string appends, so
+# it stays a warning there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tarvella_warnings INTERFACE -Wno-error=restrict)
+endif()

@@ -1,5 +1,6 @@
 #include "vob/vob_file_stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -40,6 +41,9 @@ std::int64_t Position(std::FILE* file) {
 std::error_code SystemError(int code) {
   return std::error_code(code, std::generic_category());
 }
+
+// Writes end on multiples of this; buffers are larger multiples of it.
+constexpr std::uint64_t kPageSize = 4096;
 
 bool HasExtension(const std::filesystem::path& file, std::string_view extension) {
   return SameNameIgnoringCase(file.extension().string(), extension);
@@ -115,19 +119,31 @@ void TVobFileStream::AllocateBuffer(std::size_t size) {
 }
 
 void TVobFileStream::Write(std::span<const std::uint8_t> bytes) {
-  bytesWritten_ += bytes.size();
   if (failed_) {
+    bytesWritten_ += bytes.size();
     return;
   }
-  if (bytes.size() > buffer_.size() - bufferUsed_) {
-    Flush();
-  }
-  if (bytes.size() > buffer_.size()) {
+  if (buffer_.empty()) {
+    bytesWritten_ += bytes.size();
     WriteThrough(bytes);
     return;
   }
-  std::memcpy(buffer_.data() + bufferUsed_, bytes.data(), bytes.size());
-  bufferUsed_ += bytes.size();
+  // The buffer is filled up to a page boundary of the file before it is
+  // written, so that every write ends on a whole page: writes that start and
+  // end inside pages cost the file system several times as much. A file
+  // reopened for appending gets there with its first write.
+  while (!bytes.empty()) {
+    const std::uint64_t bufferStart = bytesWritten_ - bufferUsed_;
+    const std::size_t fill = buffer_.size() - static_cast<std::size_t>(bufferStart % kPageSize);
+    const std::size_t part = std::min(fill - bufferUsed_, bytes.size());
+    std::memcpy(buffer_.data() + bufferUsed_, bytes.data(), part);
+    bufferUsed_ += part;
+    bytesWritten_ += part;
+    bytes = bytes.subspan(part);
+    if (bufferUsed_ == fill) {
+      Flush();
+    }
+  }
 }
 
 void TVobFileStream::WriteThrough(std::span<const std::uint8_t> bytes) {

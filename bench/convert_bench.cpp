@@ -1,0 +1,85 @@
+// Converting the generated title with `tarvella convert`'s run (script
+// generation off) against the two limits that matter: `cp` of the same VOB
+// files into a folder on the same disk (a demultiplexer writes about as many
+// bytes as it reads) and one ffmpeg stream copy of the same streams.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/engine.h"
+#include "app/processing_run.h"
+#include "bench_registry.h"
+#include "platform/drive_roots.h"
+#include "platform/memory_settings_store.h"
+#include "platform/run_program.h"
+#include "silent_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarvella::bench::LargeTitle;
+
+// An empty folder beside the generated title, on the same disk.
+fs::path FreshOutput(const LargeTitle& title, const char* name) {
+  const fs::path folder = title.folder.parent_path() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+void Copy(const LargeTitle& title) {
+  std::vector<std::string> arguments{"cp"};
+  for (const fs::path& file : title.vobFiles) {
+    arguments.push_back(file.string());
+  }
+  arguments.push_back(FreshOutput(title, "cp-out").string());
+  if (!tarvella::RunProgramQuietly(arguments)) {
+    throw std::runtime_error("cp failed");
+  }
+}
+
+// Video, AC-3 and MPEG audio of the PAL test disc's title, each into a file.
+void FfmpegCopy(const LargeTitle& title) {
+  const fs::path out = FreshOutput(title, "ffmpeg-out");
+  std::string concat;
+  for (const fs::path& file : title.vobFiles) {
+    concat.append(concat.empty() ? "concat:" : "|");
+    concat.append(file.string());
+  }
+  const std::vector<std::string> arguments{
+      "ffmpeg", "-v",    "error", "-nostdin", "-y", "-i",         concat,
+      "-map",   "0:v:0", "-c",    "copy",     "-f", "mpeg2video", (out / "video.m2v").string(),
+      "-map",   "0:a:0", "-c",    "copy",     "-f", "ac3",        (out / "audio.ac3").string(),
+      "-map",   "0:a:1", "-c",    "copy",     "-f", "mp2",        (out / "audio.mpa").string()};
+  if (!tarvella::RunProgramQuietly(arguments)) {
+    throw std::runtime_error("ffmpeg failed");
+  }
+}
+
+void Convert(const LargeTitle& title) {
+  const fs::path out = FreshOutput(title, "convert-out");
+  tarvella::bench::SilentHost host;
+  tarvella::MemorySettingsStore store;
+  tarvella::SystemDriveRoots roots;
+  tarvella::Engine engine(host, store, roots, {});
+  engine.LoadSettings();
+  if (!engine.OpenDisc(title.ifoFile)) {
+    throw std::runtime_error("the generated title does not open");
+  }
+  tarvella::SettingsRecord& settings = engine.Settings();
+  settings.SetFolder = 0;
+  settings.LastOpenProjectPath = out.string();
+  settings.AutoGenerate = false;
+  if (!tarvella::RunProcessing(engine)) {
+    throw std::runtime_error("the conversion did not complete");
+  }
+}
+
+const bool kCopyRegistered = tarvella::bench::RegisterBenchCase("cp to the same disk", Copy);
+const bool kFfmpegRegistered = tarvella::bench::RegisterBenchCase("ffmpeg stream copy", FfmpegCopy);
+const bool kConvertRegistered = tarvella::bench::RegisterComparedBenchCase(
+    "convert (no script)", Convert, {{"cp to the same disk", 1.3}, {"ffmpeg stream copy", 1.0}});
+
+}  // namespace
