@@ -11,17 +11,6 @@
 
 namespace tarvella {
 
-namespace {
-
-// The folder of the running program, where the Scenarist loader lies.
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
-}
-
-}  // namespace
-
 bool RunProcessing(Engine& engine) {
   // The PTS and Main modes are not built yet: refused, never run in
   // another mode.
@@ -36,7 +25,7 @@ bool RunProcessing(Engine& engine) {
   };
   steps.incomplete = [&run] { return run.unreadableVobFiles > 0; };
   steps.startProgram = StartProgram;
-  steps.programFolder = ProgramFolder();
+  steps.programFolder = RunningProgramFolder();
   return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;
 }
 

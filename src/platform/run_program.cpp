@@ -4,6 +4,14 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
+#elif defined(__APPLE__)
+#include <mach-o/dyld.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -72,6 +80,31 @@ bool RunProgramQuietly(const std::vector<std::string>& arguments) {
   int status = 0;
   return error == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
+#endif
+}
+
+std::filesystem::path RunningProgramFolder() {
+#ifdef _WIN32
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) {
+    return {};
+  }
+  path.resize(length);
+  return std::filesystem::path(path).parent_path();
+#elif defined(__APPLE__)
+  std::uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::string path(size, '\0');
+  if (_NSGetExecutablePath(path.data(), &size) != 0) {
+    return {};
+  }
+  std::error_code error;
+  return std::filesystem::weakly_canonical(path.c_str(), error).parent_path();
+#else
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,8 @@ bool RunProgramQuietly(const std::vector<std::string>& arguments);
 // it. `arguments[0]` is the program's path. False when it could not be
 // started.
 bool StartProgram(const std::vector<std::string>& arguments);
+
+// The folder of the running program; empty when the system does not say.
+std::filesystem::path RunningProgramFolder();
 
 }  // namespace tarvella
