@@ -20,8 +20,8 @@ struct PesHeader {
   std::uint8_t headerDataLength = 0;
   std::optional<std::array<std::uint8_t, 5>> pts;
   std::optional<std::array<std::uint8_t, 5>> dts;
-  // Bytes of the optional fields the flags announce (the spec's count of
-  // consumed header bytes), as far as they could be read.
+  // Bytes of the optional fields the flags announce (the header bytes the
+  // parser consumes before the stuffing), as far as they could be read.
   std::size_t optionalFieldBytes = 0;
   // Stuffing after the optional fields, up to the header data length.
   std::size_t stuffingBytes = 0;
