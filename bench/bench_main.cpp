@@ -87,12 +87,15 @@ void RunCat(const LargeTitle& title) {
 }
 
 // Best wall-clock time of `runs` runs, after one untimed run that warms the
-// cache.
+// cache; each run starts with nothing left to write back.
 template <typename Body>
 double BestSeconds(int runs, Body&& body) {
   body();
   double best = 0.0;
   for (int run = 0; run < runs; ++run) {
+    // Dirty pages the run before left would otherwise be written back
+    // during this one and charge it for that run's writes.
+    sync();
     const auto start = std::chrono::steady_clock::now();
     body();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -115,6 +115,7 @@ void TIFOData::Free() {
   streams_.DropPcm(currentVobFile_.empty() ? std::filesystem::path{}
                                            : NextVobName(currentVobFile_));
   streams_.CloseAll();
+  context_.subpictureIndex.CloseFiles();
 }
 
 void TIFOData::DemuxMenus() {

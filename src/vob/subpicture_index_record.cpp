@@ -1,6 +1,8 @@
 #include "vob/subpicture_index_record.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include "vob/vob_file_stream.h"
 
@@ -99,13 +101,35 @@ bool SubpictureIndexFiles::AppendIndexRecord(const std::filesystem::path& indexF
                                              const SubpictureIndexRecord& record,
                                              OutputFailures& failures) {
   const std::array<std::uint8_t, SubpictureIndexRecord::kSize> bytes = record.Encode();
-  if (!AppendToFile(indexFile, bytes, failures)) {
+  auto open = open_.find(indexFile);
+  if (open == open_.end()) {
+    std::FILE* stream = OpenStreamFile(indexFile, "ab");
+    if (stream == nullptr) {
+      failures.Report(indexFile, OutputFailures::Kind::Create,
+                      std::error_code(errno, std::generic_category()));
+      return false;
+    }
+    open = open_.emplace(indexFile, OpenIndexFile{stream, &failures}).first;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), open->second.stream) != bytes.size()) {
+    failures.Report(indexFile, OutputFailures::Kind::Write,
+                    std::error_code(errno, std::generic_category()));
     return false;
   }
   if (std::find(files_.begin(), files_.end(), indexFile) == files_.end()) {
     files_.push_back(indexFile);
   }
   return true;
+}
+
+void SubpictureIndexFiles::CloseFiles() {
+  for (auto& [file, open] : open_) {
+    if (std::fclose(open.stream) != 0) {
+      open.failures->Report(file, OutputFailures::Kind::Write,
+                            std::error_code(errno, std::generic_category()));
+    }
+  }
+  open_.clear();
 }
 
 }  // namespace tarvella

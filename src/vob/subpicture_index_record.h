@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,11 @@ struct SubpictureIndexRecord {
 // The index files of a run and the texts their records refer to.
 class SubpictureIndexFiles {
  public:
+  SubpictureIndexFiles() = default;
+  SubpictureIndexFiles(const SubpictureIndexFiles&) = delete;
+  SubpictureIndexFiles& operator=(const SubpictureIndexFiles&) = delete;
+  ~SubpictureIndexFiles() { CloseFiles(); }
+
   // The handle of `text`, the same for equal texts during the run. Handles
   // count from 1; 0 refers to nothing.
   std::uint32_t Intern(const std::string& text);
@@ -50,10 +57,16 @@ class SubpictureIndexFiles {
   const std::string& Text(std::uint32_t handle) const;
 
   // Appends the record to `indexFile`, creating it when missing, and keeps
-  // the file's name in the list. False, with the file reported, when it
-  // cannot be written.
+  // the file's name in the list. The file stays open for the next records
+  // (a record per subpicture unit, thousands per title) until CloseFiles.
+  // False, with the file reported, when it cannot be written.
   bool AppendIndexRecord(const std::filesystem::path& indexFile,
                          const SubpictureIndexRecord& record, OutputFailures& failures);
+
+  // Writes out and closes the open index files; a pass calls it when it
+  // ends, before anyone reads them. A file that cannot be written is
+  // reported.
+  void CloseFiles();
 
   // The index files written, each once, in the order of their first record.
   const std::vector<std::filesystem::path>& Files() const { return files_; }
@@ -61,6 +74,11 @@ class SubpictureIndexFiles {
  private:
   std::vector<std::string> texts_;
   std::vector<std::filesystem::path> files_;
+  struct OpenIndexFile {
+    std::FILE* stream = nullptr;
+    OutputFailures* failures = nullptr;
+  };
+  std::map<std::filesystem::path, OpenIndexFile> open_;
 };
 
 }  // namespace tarvella

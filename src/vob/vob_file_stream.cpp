@@ -11,9 +11,7 @@
 
 namespace tarvella {
 
-namespace {
-
-std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
+std::FILE* OpenStreamFile(const std::filesystem::path& file, const char* mode) {
 #ifdef _WIN32
   std::wstring wideMode(mode, mode + std::strlen(mode));
   return _wfopen(file.c_str(), wideMode.c_str());
@@ -21,6 +19,8 @@ std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
   return std::fopen(file.c_str(), mode);
 #endif
 }
+
+namespace {
 
 bool SeekToEnd(std::FILE* file) {
 #ifdef _WIN32
@@ -90,7 +90,7 @@ void TVobFileStream::Open(bool atEnd) {
   // An existing file keeps its content: appended to at its end, or written
   // over from its start.
   const char* mode = !exists ? "w+b" : atEnd ? "ab" : "r+b";
-  file_ = OpenFile(fileName_, mode);
+  file_ = OpenStreamFile(fileName_, mode);
   if (file_ == nullptr) {
     Fail(OutputFailures::Kind::Create, errno);
     return;
@@ -199,7 +199,7 @@ void TVobFileStream::RunConversions() {
 
 bool AppendToFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                   OutputFailures& failures) {
-  std::FILE* stream = OpenFile(file, "ab");
+  std::FILE* stream = OpenStreamFile(file, "ab");
   if (stream == nullptr) {
     failures.Report(file, OutputFailures::Kind::Create, SystemError(errno));
     return false;

@@ -134,6 +134,9 @@ class TVobFileStream {
   LpcmFormat lpcmFormat_;
 };
 
+// Opens a file by its path (wide on Windows) with an fopen mode.
+std::FILE* OpenStreamFile(const std::filesystem::path& file, const char* mode);
+
 // Appends the bytes to `file`, creating it when it is missing, and closes it
 // again. False, and the file reported, when it cannot be opened or written.
 bool AppendToFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,

@@ -223,7 +223,13 @@ TEST(SubpictureIndexFilesTest, RecordsAppendAndEachFileIsListedOnce) {
   SubpictureIndexRecord record;
   EXPECT_TRUE(index.AppendIndexRecord(dat, record, failures));
   EXPECT_TRUE(index.AppendIndexRecord(dat, record, failures));
+  // The file stays open between records; closing writes it out, and a
+  // later record appends to it again.
+  index.CloseFiles();
   EXPECT_EQ(fs::file_size(dat), 2 * SubpictureIndexRecord::kSize);
+  EXPECT_TRUE(index.AppendIndexRecord(dat, record, failures));
+  index.CloseFiles();
+  EXPECT_EQ(fs::file_size(dat), 3 * SubpictureIndexRecord::kSize);
   EXPECT_EQ(index.Files(), std::vector<fs::path>{dat});
   // A folder that does not exist: reported, not listed.
   EXPECT_FALSE(index.AppendIndexRecord(folder.path() / "none" / "x.dat", record, failures));
