@@ -6,6 +6,7 @@
 #include "ifo/disc_open.h"
 #include "ifo/ifo_loader.h"
 #include "platform/drive_roots.h"
+#include "platform/native_path.h"
 
 namespace tarvella {
 
@@ -15,13 +16,6 @@ constexpr int kStatusPanelDisc = 0;
 // The caption of plain messages.
 constexpr std::string_view kApplicationTitle = "Tarvella";
 constexpr int kSetFolderBySourceName = 2;
-
-std::filesystem::path WithTrailingSeparator(std::filesystem::path path) {
-  if (!path.empty() && !path.native().ends_with(std::filesystem::path::preferred_separator)) {
-    path += std::filesystem::path::preferred_separator;
-  }
-  return path;
-}
 
 }  // namespace
 
@@ -73,10 +67,9 @@ bool Engine::OpenDisc(const std::filesystem::path& ifoFile) {
 std::filesystem::path Engine::ProjectFolder() const {
   std::filesystem::path folder(settings_.LastOpenProjectPath);
   if (settings_.SetFolder == kSetFolderBySourceName) {
-    folder = WithTrailingSeparator(folder) /
-             ProjectNameFromSource(std::filesystem::path(settings_.LastOpenPath), roots_);
+    folder /= ProjectNameFromSource(std::filesystem::path(settings_.LastOpenPath), roots_);
   }
-  return WithTrailingSeparator(folder);
+  return WithTrailingSeparator(folder.string());
 }
 
 }  // namespace tarvella

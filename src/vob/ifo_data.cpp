@@ -1,7 +1,6 @@
 #include "vob/ifo_data.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "ifo/stream_numbers.h"
 #include "media/clock_90khz.h"
 #include "media/frame_rate.h"
+#include "platform/file_names.h"
 #include "vob/output_layout.h"
 #include "vob/read_error_dialog.h"
 #include "vob/vob_input_file.h"
@@ -20,13 +20,6 @@ namespace tarvella {
 namespace {
 
 constexpr std::uint8_t kFirstSubpicture = 0x20;
-
-std::string UpperCaseName(const std::filesystem::path& file) {
-  std::string name = file.filename().string();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return name;
-}
 
 int EngineModeOption(const SettingsRecord& settings, VobDomain domain) {
   // Auto Main detection only presets the VTS list's boxes; the engine then
@@ -201,7 +194,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
 }
 
 bool TIFOData::DemuxFile(const std::filesystem::path& file) {
-  const std::string name = UpperCaseName(file);
+  const std::string name = UpperCase(file.filename().string());
   VobInputFile input(file, MakeReadErrorDialog(context_.log, context_.host));
   context_.host.SetStatus(0, "Open VOB file: " + name);
   context_.host.SetStatus(3, ScanFileSizeText(input.Size()));

@@ -17,6 +17,7 @@
 #include "app/settings_persistence.h"
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
+#include "platform/native_path.h"
 #include "platform/user_settings_store.h"
 
 namespace tarvella {
@@ -24,13 +25,6 @@ namespace tarvella {
 namespace {
 
 constexpr std::string_view kPrefix = "tarvella convert: ";
-
-std::string WithTrailingSeparator(std::string path) {
-  if (!path.empty() && !path.ends_with(std::filesystem::path::preferred_separator)) {
-    path += std::filesystem::path::preferred_separator;
-  }
-  return path;
-}
 
 // The folder as the file system resolves it, without a trailing separator.
 std::filesystem::path ResolvedFolder(const std::filesystem::path& folder) {

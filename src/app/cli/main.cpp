@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -19,6 +20,13 @@ std::string VersionText() {
   return std::string("tarvella ") + tarvella::kVersion;
 }
 
+// Every command that reads a disc takes it the same way.
+void AddSourceOption(CLI::App& command, std::filesystem::path& source) {
+  command
+      .add_option("SOURCE", source, "A VIDEO_TS folder, the folder that holds it, or an IFO file")
+      ->required();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,31 +37,22 @@ int main(int argc, char** argv) {
   tarvella::InfoOptions info;
   CLI::App* infoCommand =
       app.add_subcommand("info", "Print the navigation structure of a disc (its IFO files)");
-  infoCommand
-      ->add_option("SOURCE", info.source,
-                   "A VIDEO_TS folder, the folder that holds it, or an IFO file")
-      ->required();
+  AddSourceOption(*infoCommand, info.source);
   infoCommand->add_flag("--json", info.json, "Print JSON instead of text");
 
   tarvella::ScanOptions scan;
   CLI::App* scanCommand = app.add_subcommand(
       "scan", "Map the cells of every VOB set of a disc from its navigation packs");
-  scanCommand
-      ->add_option("SOURCE", scan.source,
-                   "A VIDEO_TS folder, the folder that holds it, or an IFO file")
-      ->required();
+  AddSourceOption(*scanCommand, scan.source);
   scanCommand->add_flag("--json", scan.json, "Print JSON instead of text");
   scanCommand->add_flag("--full", scan.full,
                         "Read every sector instead of jumping from one VOBU to the next");
 
   tarvella::ConvertOptions convert;
   std::string jsonLog;
-  CLI::App* convertCommand = app.add_subcommand(
-      "convert", "Turn a disc into a project folder (not complete yet: the run itself is missing)");
-  convertCommand
-      ->add_option("SOURCE", convert.source,
-                   "A VIDEO_TS folder, the folder that holds it, or an IFO file")
-      ->required();
+  CLI::App* convertCommand =
+      app.add_subcommand("convert", "Turn a disc into a project folder of elementary stream files");
+  AddSourceOption(*convertCommand, convert.source);
   convertCommand
       ->add_option("DEST", convert.destination,
                    "The destination folder; the project folder is made in it or is it")
