@@ -5,7 +5,7 @@ TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-js
   libcli11-dev libgtest-dev)
 # Packages the tests need on top: the independent tools that author and read
 # the test discs.
-TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd libdvdread-dev fonts-dejavu-core)
+TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd libdvdread-dev fonts-dejavu-core mjpegtools)
 
 tarvella_install_missing() {
   local missing=()

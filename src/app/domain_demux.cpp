@@ -5,6 +5,7 @@
 #include "app/colours.h"
 #include "app/engine.h"
 #include "app/run_data.h"
+#include "audio/wave_lib.h"
 #include "vob/close_conversions.h"
 #include "vob/ifo_data.h"
 #include "vob/track_insertion.h"
@@ -68,8 +69,9 @@ class PassTrackSink final : public TrackListSink {
 bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain) {
   const std::filesystem::path projectFolder = engine.ProjectFolder();
   PassTrackSink trackSink(run.tracks, engine.Failures(), projectFolder);
-  // The bitmap and WAV conversions at close come with the subpicture and
-  // audio parts; until then the .sup and .pcm files stay as written.
+  // A closed .pcm file becomes a .wav file; the bitmap conversion at close
+  // comes with the subpicture part, until then the .sup files stay as
+  // written.
   TIFOData* current = nullptr;
   CloseConversionSteps conversions{
       .log = engine.Log(),
@@ -79,7 +81,12 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
       .currentVideoSize =
           [&current] { return current != nullptr ? current->VideoSize() : PictureSize{}; },
       .supToBitmaps = {},
-      .pcmToWav = {}};
+      .pcmToWav =
+          [](const std::filesystem::path& pcmFile, const LpcmFormat& format) {
+            return ConvertPCMToWAV(pcmFile, format.bitsPerSample, format.channels,
+                                   format.sampleRate);
+          },
+      .failures = &engine.Failures()};
   DemuxContext context{.ifo = engine.Ifo(),
                        .settings = engine.Settings(),
                        .log = engine.Log(),

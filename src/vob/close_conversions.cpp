@@ -36,7 +36,14 @@ void ConvertPcm(const CloseConversionSteps& steps, const ClosedStreamFile& close
     steps.host.ShowMessage("File " + pcmName + " exists!", kMessageCaption, MessageIcon::None);
   }
   steps.log.LogMessage(LogCategory::Info, "Convert file " + pcmName + " from pcm to wav.");
-  if (steps.pcmToWav(closed.fileName, closed.lpcmFormat) && steps.deletePcm) {
+  if (!steps.pcmToWav(closed.fileName, closed.lpcmFormat)) {
+    if (steps.failures != nullptr) {
+      steps.failures->Report(WithExtension(closed.fileName, ".wav"), OutputFailures::Kind::Write,
+                             {});
+    }
+    return;
+  }
+  if (steps.deletePcm) {
     std::filesystem::remove(closed.fileName, ignored);
   }
 }

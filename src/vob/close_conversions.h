@@ -6,6 +6,7 @@
 
 #include "app/host.h"
 #include "app/log_sink.h"
+#include "vob/output_failures.h"
 #include "vob/vob_file_stream.h"
 
 namespace tarvella {
@@ -27,12 +28,16 @@ struct CloseConversionSteps {
   std::function<bool(const std::filesystem::path& supFile, PictureSize size)> supToBitmaps;
   // Writes the .wav file beside the .pcm file; false when it failed.
   std::function<bool(const std::filesystem::path& pcmFile, const LpcmFormat& format)> pcmToWav;
+  // Where a .wav file that could not be written is reported, so that the run
+  // does not claim to be complete; none in a pass that keeps no record.
+  OutputFailures* failures = nullptr;
 };
 
 // The close hooks of a pass's stream files: a closed .sup file is decoded
 // into bitmaps and deleted; a closed .pcm file is converted into a .wav file
 // (reporting one that is replaced) and deleted when DeletePCM asks for it. A
-// source file whose conversion failed is kept, so that no data is lost.
+// source file whose conversion failed is kept, so that no data is lost, and
+// its .wav file counts as one the run could not write.
 StreamCloseHooks MakeCloseConversions(const CloseConversionSteps& steps);
 
 }  // namespace tarvella

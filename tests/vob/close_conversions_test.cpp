@@ -35,12 +35,14 @@ class CloseConversionsTest : public ::testing::Test {
             },
         .supToBitmaps = {},
         .pcmToWav = {},
+        .failures = &failures,
     };
   }
 
   testing::ScratchFolder scratch;
   testing::RecordingLog log;
   testing::RecordingHost host;
+  OutputFailures failures{log};
   std::vector<std::string> statuses;
 };
 
@@ -72,9 +74,14 @@ TEST_P(PcmConversionTest, ReportsConvertsAndDeletesOnlyAConvertedFile) {
   MakeCloseConversions(steps).convertPcm({pcm, {}, {16, 2, 48000}});
 
   EXPECT_EQ(formats, (std::vector<LpcmFormat>{LpcmFormat{16, 2, 48000}}));
-  EXPECT_EQ(log.Texts(),
-            std::vector<std::string>{"Convert file t01_v001c001_a0.pcm from pcm to wav."});
+  std::vector<std::string> expectedLog{"Convert file t01_v001c001_a0.pcm from pcm to wav."};
+  if (!test.converted) {
+    expectedLog.push_back("Cannot write file: " +
+                          (scratch.path() / "t01_v001c001_a0.wav").string());
+  }
+  EXPECT_EQ(log.Texts(), expectedLog);
   EXPECT_EQ(log.lines[0].category, LogCategory::Info);
+  EXPECT_EQ(failures.Any(), !test.converted) << "a failed conversion leaves the run incomplete";
   if (test.wavExists) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "File t01_v001c001_a0.pcm exists!");

@@ -9,6 +9,7 @@
 #include "app/cli/convert_command.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/info_command.h"
+#include "app/cli/probe_command.h"
 #include "app/cli/scan_command.h"
 #include "app/cli/setting_overrides.h"
 #include "app/cli/terminal_host.h"
@@ -48,6 +49,18 @@ int main(int argc, char** argv) {
   scanCommand->add_flag("--full", scan.full,
                         "Read every sector instead of jumping from one VOBU to the next");
 
+  tarvella::ProbeOptions probe;
+  CLI::App* probeCommand =
+      app.add_subcommand("probe", "Print the attributes of one elementary stream file");
+  probeCommand
+      ->add_option("FILE", probe.file,
+                   "A stream file of a project: " + tarvella::ProbeExtensionsText())
+      ->required();
+  probeCommand->add_flag("--json", probe.json, "Print JSON instead of text");
+  probeCommand
+      ->add_option("--fps", probe.fps, "The video rate durations are counted in (default 25)")
+      ->check(CLI::IsMember({25.0, 29.97, 30.0}));
+
   tarvella::ConvertOptions convert;
   std::string jsonLog;
   CLI::App* convertCommand =
@@ -86,6 +99,9 @@ int main(int argc, char** argv) {
   }
   if (scanCommand->parsed()) {
     return tarvella::RunScan(scan, std::cout, std::cerr);
+  }
+  if (probeCommand->parsed()) {
+    return tarvella::RunProbe(probe, std::cout, std::cerr);
   }
   if (convertCommand->parsed()) {
     if (!jsonLog.empty()) {

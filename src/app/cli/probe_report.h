@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvella {
+
+// One attribute of a probed stream file: `key` names it in JSON, `label` in
+// the text, `unit` follows the value in the text only.
+struct ProbeField {
+  std::string key;
+  std::string label;
+  nlohmann::ordered_json value;
+  std::string unit;
+};
+
+// What `tarvella probe` found in one elementary stream file.
+struct ProbeReport {
+  std::string format;  // "AC-3", "DTS", "MPEG audio", "WAV", "MPEG video"
+  std::vector<ProbeField> fields;
+
+  void Add(std::string key, std::string label, nlohmann::ordered_json value,
+           std::string unit = {}) {
+    fields.push_back({std::move(key), std::move(label), std::move(value), std::move(unit)});
+  }
+};
+
+// "File: …", "Format: …", then one "Label: value unit" line per field.
+std::string ProbeReportText(const std::filesystem::path& file, const ProbeReport& report);
+
+// {"file": …, "format": …, key: value …} in the order of the fields.
+nlohmann::ordered_json ProbeReportJson(const std::filesystem::path& file,
+                                       const ProbeReport& report);
+
+}  // namespace tarvella

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+#include "audio/wav_header.h"
+
+namespace tarvella {
+
+// Turns a .pcm file of DVD LPCM sample bytes (big-endian, in the DVD's
+// packing) into a WAV file with the same name and the extension ".wav",
+// replacing one that exists. 16-bit streams give 16-bit WAV data; 20- and
+// 24-bit streams give 24-bit WAV data, the 20-bit samples in the top 20
+// bits. Bytes after the last whole sample group are written unchanged.
+//
+// Returns false, leaving no .wav file behind, when the format is not one a
+// DVD can announce (a reserved quantization or sample rate, no channels),
+// when the .pcm file cannot be read or when the .wav file cannot be written
+// whole (a failed or short write, a full disk).
+bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, int bitsPerSample, int channels,
+                     int sampleRate);
+
+// The header of a WAV file, taken from its chunks: the RIFF header, the
+// format chunk (of 16, 18 or 40 bytes; any other size leaves the format
+// fields 0 and gives a data size of 0), and the header of the data chunk,
+// found by skipping the chunks between. Fields the file does not have stay
+// 0; a file without a data chunk has a data size of 0.
+WavHeader ReadWAVHeader(const std::filesystem::path& file);
+
+}  // namespace tarvella

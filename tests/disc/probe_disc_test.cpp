@@ -1,0 +1,125 @@
+// `tarvella probe` on the audio files that `tarvella convert` makes of the
+// test discs, against what ffprobe, an independent parser, reads from the
+// same files.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/convert_command.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/probe_command.h"
+#include "disc/test_discs.h"
+#include "platform/file_names.h"
+#include "platform/run_program.h"
+#include "support/config_folder.h"
+#include "support/scratch_folder.h"
+
+namespace tarvella {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConfigFolder;
+using testing::ScratchFolder;
+using testing::TestDiscFolder;
+
+// ffprobe's view of the first stream of a file.
+nlohmann::json FfprobeStream(const fs::path& file, const fs::path& scratch) {
+  const fs::path out = scratch / (file.filename().string() + ".ffprobe.json");
+  EXPECT_TRUE(RunProgramQuietly({"ffprobe", "-v", "error", "-show_streams", "-of", "json", "-o",
+                                 out.string(), file.string()}))
+      << "ffprobe could not read " << file;
+  std::ifstream in(out);
+  const nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+  if (parsed.is_discarded() || !parsed.contains("streams") || parsed["streams"].empty()) {
+    ADD_FAILURE() << "ffprobe found no stream in " << file;
+    return {};
+  }
+  return parsed["streams"][0];
+}
+
+nlohmann::json Probe(const fs::path& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunProbe({.file = file, .json = true}, out, err), kExitSuccess) << err.str();
+  return nlohmann::json::parse(out.str(), nullptr, false);
+}
+
+long long NumberOf(const nlohmann::json& value) {
+  return value.is_string() ? std::stoll(value.get<std::string>()) : value.get<long long>();
+}
+
+// A layout such as "5.1(side)" or "2.1" carries a low-frequency channel.
+bool LayoutHasLfe(const std::string& layout) {
+  return layout.find(".1") != std::string::npos || layout.find("LFE") != std::string::npos;
+}
+
+// Two DTS rate codes stand for 754.5 and 1509.75 kbit/s, the rates the
+// frames really carry; ffprobe names them by their nominal 768 and 1536.
+long long AsFfprobeNamesIt(const nlohmann::json& probed) {
+  const long long rate = probed["bitRate"].get<long long>();
+  if (probed["format"] == "DTS" && rate == 754500) {
+    return 768000;
+  }
+  if (probed["format"] == "DTS" && rate == 1509750) {
+    return 1536000;
+  }
+  return rate;
+}
+
+std::vector<fs::path> AudioFilesOf(const fs::path& project) {
+  static const std::set<std::string> kProbed = {".AC3", ".DTS", ".MPA", ".WAV"};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(project)) {
+    if (entry.is_regular_file() && kProbed.contains(UpperCase(entry.path().extension().string()))) {
+      files.push_back(entry.path());
+    }
+  }
+  return files;
+}
+
+class ProbeDiscTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProbeDiscTest, AgreesWithFfprobeOnEveryAudioFileOfTheProject) {
+  ConfigFolder config;
+  ScratchFolder project;
+  ScratchFolder scratch;
+  std::ostringstream err;
+  ASSERT_EQ(RunConvert({.source = TestDiscFolder(GetParam()), .destination = project.path()}, err),
+            kExitSuccess)
+      << err.str();
+  const std::vector<fs::path> files = AudioFilesOf(project.path());
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const nlohmann::json ours = Probe(file);
+    const nlohmann::json theirs = FfprobeStream(file, scratch.path());
+    ASSERT_TRUE(ours.is_object());
+    ASSERT_TRUE(theirs.is_object());
+    EXPECT_EQ(ours["sampleRate"].get<long long>(), NumberOf(theirs["sample_rate"]));
+    EXPECT_EQ(ours["channels"].get<long long>(), NumberOf(theirs["channels"]));
+    EXPECT_EQ(AsFfprobeNamesIt(ours), NumberOf(theirs["bit_rate"]));
+    if (ours.contains("lfe")) {
+      EXPECT_EQ(ours["lfe"].get<bool>(), LayoutHasLfe(theirs.value("channel_layout", "")));
+    }
+    if (ours.contains("bitsPerSample")) {
+      EXPECT_EQ(ours["bitsPerSample"].get<long long>(),
+                NumberOf(theirs.value("bits_per_sample", nlohmann::json(0))));
+    }
+    EXPECT_NE(ours["duration"].get<std::string>().rfind("00:00:00.00", 0), 0u)
+        << "a stream of the disc lasts more than nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, ProbeDiscTest,
+                         ::testing::Values("pal_4x3", "ntsc_16x9", "audio_formats"));
+
+}  // namespace
+}  // namespace tarvella
