@@ -46,10 +46,6 @@ constexpr std::array<std::string_view, 8> kChannelModeTexts = {"1 : 1", "1 : 0",
 
 constexpr std::array<unsigned, 8> kFullRangeChannels = {2, 1, 2, 3, 3, 4, 4, 5};
 
-bool StartsWithAC3SyncWord(std::span<const std::uint8_t> header) {
-  return header.size() >= 2 && header[0] == 0x0B && header[1] == 0x77;
-}
-
 unsigned SampleRateCodeOf(std::span<const std::uint8_t> header) {
   return header[4] >> 6;
 }
@@ -129,6 +125,10 @@ CopyResult CopyTail(const std::filesystem::path& source, std::uint64_t offset,
 }
 
 }  // namespace
+
+bool StartsWithAC3SyncWord(std::span<const std::uint8_t> header) {
+  return header.size() >= 2 && header[0] == 0x0B && header[1] == 0x77;
+}
 
 unsigned AC3LfeOnFromHeader(std::span<const std::uint8_t> header) {
   if (header.size() < 8) {

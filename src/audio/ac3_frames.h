@@ -67,6 +67,9 @@ unsigned AC3FullRangeChannels(unsigned acmod);
 // so its bit position moves with acmod. Takes the first bytes of a frame; fewer than 8 give 0.
 unsigned AC3LfeOnFromHeader(std::span<const std::uint8_t> header);
 
+// The bytes start with the AC-3 sync word 0B 77 (a frame starts there).
+bool StartsWithAC3SyncWord(std::span<const std::uint8_t> header);
+
 // Everything a report on one `.ac3` file shows, read with one look at the file.
 struct AC3Attributes {
   bool startsWithSync = false;

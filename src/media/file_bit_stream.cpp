@@ -8,22 +8,10 @@
 
 #include "media/bit_stream.h"
 #include "media/parser_exceptions.h"
+#include "media/windows_file_time.h"
 
 namespace tarvella {
 namespace {
-
-// Windows file times count 100 ns ticks from 1601-01-01; the Unix epoch lies this many ticks
-// later.
-constexpr std::int64_t kUnixEpochAsFileTime = 116'444'736'000'000'000;
-
-using FileTimeTicks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-
-std::uint64_t ToWindowsFileTime(std::filesystem::file_time_type time) {
-  const auto since_unix_epoch = std::chrono::duration_cast<FileTimeTicks>(
-      std::chrono::file_clock::to_sys(time).time_since_epoch());
-  const std::int64_t ticks = since_unix_epoch.count() + kUnixEpochAsFileTime;
-  return ticks < 0 ? 0 : static_cast<std::uint64_t>(ticks);
-}
 
 bool SeekFailed(std::streampos position) {
   return static_cast<std::streamoff>(position) < 0;
@@ -176,9 +164,7 @@ std::uint64_t TFileBitStream::GetPosition() const {
 }
 
 std::uint64_t TFileBitStream::GetFileTime() const {
-  std::error_code error;
-  const auto time = std::filesystem::last_write_time(file_name_, error);
-  return error ? 0 : ToWindowsFileTime(time);
+  return LastWriteFileTime(file_name_);
 }
 
 }  // namespace tarvella

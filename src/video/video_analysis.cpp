@@ -8,7 +8,7 @@
 #include "media/file_bit_stream.h"
 #include "video/element_records.h"
 #include "video/m2v_stream.h"
-#include "video/windows_file_time.h"
+#include "media/windows_file_time.h"
 
 namespace tarvella {
 namespace {

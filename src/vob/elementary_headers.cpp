@@ -56,8 +56,4 @@ std::optional<LpcmPrivateHeader> ReadLpcmPrivateHeader(std::span<const std::uint
   return lpcm;
 }
 
-bool StartsWithAc3Sync(std::span<const std::uint8_t> payload) {
-  return payload.size() >= 2 && payload[0] == 0x0B && payload[1] == 0x77;
-}
-
 }  // namespace tarvella

@@ -41,7 +41,4 @@ struct LpcmPrivateHeader {
 // Nothing when fewer than six bytes are given.
 std::optional<LpcmPrivateHeader> ReadLpcmPrivateHeader(std::span<const std::uint8_t> header);
 
-// The payload starts with the AC-3 sync word 0B 77.
-bool StartsWithAc3Sync(std::span<const std::uint8_t> payload);
-
 }  // namespace tarvella

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/colours.h"
+#include "audio/ac3_frames.h"
 #include "ifo/audio_attributes.h"
 #include "ifo/stream_numbers.h"
 #include "media/clock_90khz.h"
@@ -569,7 +570,7 @@ AudioAttributes TIFOData::AudioAttributesOf(int streamNumber) const {
 void TIFOData::RegisterAudioFile(const TVobStream& entry, const PacketContext& packet,
                                  AudioKind kind, std::span<const std::uint8_t> payload,
                                  const std::optional<LpcmPrivateHeader>& lpcm) {
-  if (domain_ == VobDomain::Titles && kind == kAc3 && !StartsWithAc3Sync(payload)) {
+  if (domain_ == VobDomain::Titles && kind == kAc3 && !StartsWithAC3SyncWord(payload)) {
     context_.log.LogMessage(LogCategory::Warning,
                             entry.fileName.string() + " AC3-file is not correct!", colours::kRed);
   }

@@ -13,7 +13,7 @@
 #include "video/element_records.h"
 #include "video/m2v_builder.h"
 #include "video/video_analysis.h"
-#include "video/windows_file_time.h"
+#include "media/windows_file_time.h"
 
 namespace tarvella {
 namespace {

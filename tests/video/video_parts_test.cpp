@@ -14,7 +14,7 @@
 #include "video/m2v_builder.h"
 #include "video/start_code_reader.h"
 #include "video/video_info_record.h"
-#include "video/windows_file_time.h"
+#include "media/windows_file_time.h"
 
 namespace tarvella {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/windows_file_time.h"
+#include "media/windows_file_time.h"
 
 #include <chrono>
 #include <system_error>
