@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,6 +32,7 @@ struct Options {
   std::uint64_t gib = 2;
   int runs = 3;
   bool keep = false;
+  std::string only;  // run the cases whose name holds this, and their references
 };
 
 fs::path DefaultDisc() {
@@ -43,13 +45,15 @@ fs::path DefaultDisc() {
 void Usage() {
   std::fprintf(stderr,
                "Usage: tarvella_bench [--disc VIDEO_TS] [--gib N] [--runs N] [--work DIR] "
-               "[--keep]\n"
+               "[--keep] [--only TEXT]\n"
                "  --disc  test disc whose title VOBs are repeated (default: pal_4x3 of the\n"
                "          test discs; TARVELLA_TEST_DISCS_DIR overrides the discs folder)\n"
                "  --gib   size of the generated title in GiB, in files of 1 GiB (default 2)\n"
                "  --runs  timed runs per case; the best counts (default 3)\n"
                "  --work  folder for the generated title (default: a new temporary folder)\n"
-               "  --keep  leave the generated title in place\n");
+               "  --keep  leave the generated title in place\n"
+               "  --only  run only the cases whose name holds TEXT, and the cases their\n"
+               "          targets compare with\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -66,6 +70,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.runs = std::atoi(argv[++i]);
     } else if (arg == "--work" && hasValue) {
       options.work = argv[++i];
+    } else if (arg == "--only" && hasValue) {
+      options.only = argv[++i];
     } else if (arg == "--keep") {
       options.keep = true;
     } else {
@@ -130,6 +136,20 @@ void ReportRelative(double seconds, const tarvella::bench::RelativeTarget& targe
               target.maxRatio, ratio <= target.maxRatio ? "met" : "NOT MET");
 }
 
+// The cases that --only selects, with the cases their targets name.
+std::set<std::string> SelectedCases(const std::string& only) {
+  std::set<std::string> selected;
+  for (const tarvella::bench::BenchCase& benchCase : tarvella::bench::BenchCases()) {
+    if (benchCase.name.find(only) != std::string::npos) {
+      selected.insert(benchCase.name);
+      for (const tarvella::bench::RelativeTarget& target : benchCase.targets) {
+        selected.insert(target.reference);
+      }
+    }
+  }
+  return selected;
+}
+
 int Run(const Options& options) {
   std::printf("Generating %llu GiB from %s in %s ...\n",
               static_cast<unsigned long long>(options.gib), options.disc.string().c_str(),
@@ -142,7 +162,11 @@ int Run(const Options& options) {
   const double catSeconds = BestSeconds(options.runs, [&] { RunCat(title); });
   Report("cat > /dev/null", catSeconds, catSeconds, title.bytes, 0.0);
   std::map<std::string, double> seconds;
+  const std::set<std::string> selected = SelectedCases(options.only);
   for (const tarvella::bench::BenchCase& benchCase : tarvella::bench::BenchCases()) {
+    if (!selected.contains(benchCase.name)) {
+      continue;
+    }
     seconds[benchCase.name] = BestSeconds(options.runs, [&] { benchCase.body(title); });
     Report(benchCase.name.c_str(), seconds[benchCase.name], catSeconds, title.bytes,
            benchCase.maxCatRatio);

@@ -3,7 +3,9 @@
 #
 #   scripts/demo.sh            builds, authors the sample PAL test disc,
 #                              prints its structure (`tarvella info`), converts
-#                              it into demo-out/ and prints the project tree
+#                              it into demo-out/, prints the project tree and
+#                              the attributes of its first video and audio
+#                              files (`tarvella probe`)
 #   scripts/demo.sh FOLDER     the same for FOLDER (a VIDEO_TS folder, or the
 #                              folder that holds one)
 set -euo pipefail
@@ -54,4 +56,13 @@ status=0
 
 echo "== $out" >&2
 (cd "$out" && find . -type f -printf '%10s  %P\n' | sort -k2)
+
+# The first file of each kind that probe reads, in name order.
+for extension in m2v ac3 dts mpa wav; do
+  file=$(find "$out" -type f -name "*.$extension" | sort | head -n 1)
+  if [ -n "$file" ]; then
+    echo "== tarvella probe $file" >&2
+    "$tarvella" probe "$file" || status=$?
+  fi
+done
 exit $status
