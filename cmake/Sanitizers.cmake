@@ -11,3 +11,11 @@ if(TARVELLA_SANITIZE)
   add_compile_options(${tarvella_sanitize_flags})
   add_link_options(${tarvella_sanitize_flags})
 endif()
+
+# With the sanitizers' instrumentation and optimisation, GCC 12 reports
+# -Wmaybe-uninitialized inside the standard library's own std::regex and
+# std::function code; a false alarm there, so it stays a warning in such
+# builds (the ordinary builds keep it an error).
+if(TARVELLA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-error=maybe-uninitialized)
+endif()
