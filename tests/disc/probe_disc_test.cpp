@@ -1,11 +1,13 @@
-// `tarvella probe` on the audio files that `tarvella convert` makes of the
-// test discs, against what ffprobe, an independent parser, reads from the
-// same files.
+// `tarvella probe` on the video and audio files that `tarvella convert`
+// makes of the test discs, against what ffprobe, an independent parser,
+// reads from the same files.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -30,12 +32,17 @@ using testing::ConfigFolder;
 using testing::ScratchFolder;
 using testing::TestDiscFolder;
 
-// ffprobe's view of the first stream of a file.
-nlohmann::json FfprobeStream(const fs::path& file, const fs::path& scratch) {
+// ffprobe's view of the first stream of a file; `countFrames` has it decode
+// every frame to count them.
+nlohmann::json FfprobeStream(const fs::path& file, const fs::path& scratch,
+                             bool countFrames = false) {
   const fs::path out = scratch / (file.filename().string() + ".ffprobe.json");
-  EXPECT_TRUE(RunProgramQuietly({"ffprobe", "-v", "error", "-show_streams", "-of", "json", "-o",
-                                 out.string(), file.string()}))
-      << "ffprobe could not read " << file;
+  std::vector<std::string> arguments{"ffprobe", "-v", "error", "-show_streams", "-of", "json"};
+  if (countFrames) {
+    arguments.push_back("-count_frames");
+  }
+  arguments.insert(arguments.end(), {"-o", out.string(), file.string()});
+  EXPECT_TRUE(RunProgramQuietly(arguments)) << "ffprobe could not read " << file;
   std::ifstream in(out);
   const nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
   if (parsed.is_discarded() || !parsed.contains("streams") || parsed["streams"].empty()) {
@@ -74,28 +81,66 @@ long long AsFfprobeNamesIt(const nlohmann::json& probed) {
   return rate;
 }
 
-std::vector<fs::path> AudioFilesOf(const fs::path& project) {
-  static const std::set<std::string> kProbed = {".AC3", ".DTS", ".MPA", ".WAV"};
+// The files of the project whose extension is one of `extensions` (upper
+// case), in name order.
+std::vector<fs::path> FilesOf(const fs::path& project, const std::set<std::string>& extensions) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(project)) {
-    if (entry.is_regular_file() && kProbed.contains(UpperCase(entry.path().extension().string()))) {
+    if (entry.is_regular_file() &&
+        extensions.contains(UpperCase(entry.path().extension().string()))) {
       files.push_back(entry.path());
     }
   }
+  std::sort(files.begin(), files.end());
   return files;
 }
 
-class ProbeDiscTest : public ::testing::TestWithParam<const char*> {};
+// ffprobe's "30000/1001" as the rate text probe prints ("29.97").
+std::string RateText(const std::string& fraction) {
+  const std::size_t slash = fraction.find('/');
+  const double rate = std::stod(fraction.substr(0, slash)) /
+                      (slash == std::string::npos ? 1.0 : std::stod(fraction.substr(slash + 1)));
+  std::ostringstream text;
+  text << std::round(rate * 1000) / 1000;
+  return text.str();
+}
 
-TEST_P(ProbeDiscTest, AgreesWithFfprobeOnEveryAudioFileOfTheProject) {
+// A project folder that `tarvella convert` made of one test disc.
+class ProbeDiscTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::ostringstream err;
+    ASSERT_EQ(
+        RunConvert({.source = TestDiscFolder(GetParam()), .destination = project.path()}, err),
+        kExitSuccess)
+        << err.str();
+  }
+
   ConfigFolder config;
   ScratchFolder project;
   ScratchFolder scratch;
-  std::ostringstream err;
-  ASSERT_EQ(RunConvert({.source = TestDiscFolder(GetParam()), .destination = project.path()}, err),
-            kExitSuccess)
-      << err.str();
-  const std::vector<fs::path> files = AudioFilesOf(project.path());
+};
+
+TEST_P(ProbeDiscTest, AgreesWithFfprobeOnEveryVideoFileOfTheProject) {
+  const std::vector<fs::path> files = FilesOf(project.path(), {".M2V"});
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const nlohmann::json ours = Probe(file);
+    const nlohmann::json theirs = FfprobeStream(file, scratch.path(), true);
+    ASSERT_TRUE(ours.is_object());
+    ASSERT_TRUE(theirs.is_object());
+    EXPECT_EQ(ours["width"].get<long long>(), NumberOf(theirs["width"]));
+    EXPECT_EQ(ours["height"].get<long long>(), NumberOf(theirs["height"]));
+    EXPECT_EQ(ours["frameRate"].get<std::string>(),
+              RateText(theirs["r_frame_rate"].get<std::string>()));
+    EXPECT_EQ(ours["aspectRatio"], theirs["display_aspect_ratio"]);
+    EXPECT_EQ(ours["frames"].get<long long>(), NumberOf(theirs["nb_read_frames"]));
+  }
+}
+
+TEST_P(ProbeDiscTest, AgreesWithFfprobeOnEveryAudioFileOfTheProject) {
+  const std::vector<fs::path> files = FilesOf(project.path(), {".AC3", ".DTS", ".MPA", ".WAV"});
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
