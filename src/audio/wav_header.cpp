@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "media/little_endian.h"
+
 namespace tarvella {
 
 namespace {
@@ -16,16 +18,15 @@ class LittleEndianWriter {
       bytes_[at_++] = static_cast<std::uint8_t>(c);
     }
   }
-  void U16(std::uint16_t value) {
-    bytes_[at_++] = static_cast<std::uint8_t>(value);
-    bytes_[at_++] = static_cast<std::uint8_t>(value >> 8);
-  }
-  void U32(std::uint32_t value) {
-    U16(static_cast<std::uint16_t>(value));
-    U16(static_cast<std::uint16_t>(value >> 16));
-  }
+  void U16(std::uint16_t value) { Put(value, 2); }
+  void U32(std::uint32_t value) { Put(value, 4); }
 
  private:
+  void Put(std::uint32_t value, std::size_t width) {
+    StoreLittleEndian(std::span(bytes_).subspan(at_), value, width);
+    at_ += width;
+  }
+
   std::array<std::uint8_t, WavHeader::kSize>& bytes_;
   std::size_t at_ = 0;
 };
@@ -42,17 +43,16 @@ class LittleEndianReader {
     }
     return id;
   }
-  std::uint16_t U16() {
-    const auto value = static_cast<std::uint16_t>(bytes_[at_] | bytes_[at_ + 1] << 8);
-    at_ += 2;
-    return value;
-  }
-  std::uint32_t U32() {
-    const std::uint32_t low = U16();
-    return low | static_cast<std::uint32_t>(U16()) << 16;
-  }
+  std::uint16_t U16() { return static_cast<std::uint16_t>(Get(2)); }
+  std::uint32_t U32() { return static_cast<std::uint32_t>(Get(4)); }
 
  private:
+  std::uint64_t Get(std::size_t width) {
+    const std::uint64_t value = LoadLittleEndian(bytes_.subspan(at_), width);
+    at_ += width;
+    return value;
+  }
+
   std::span<const std::uint8_t, WavHeader::kSize> bytes_;
   std::size_t at_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/lpcm_groups.h"
+#include "media/little_endian.h"
 
 namespace tarvella {
 
@@ -112,11 +113,11 @@ bool WriteWav(std::FILE* pcm, std::uint64_t pcmSize, std::FILE* wav, const LpcmG
 }
 
 std::uint16_t Le16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+  return static_cast<std::uint16_t>(LoadLittleEndian(std::span(bytes, 2), 2));
 }
 
 std::uint32_t Le32(const std::uint8_t* bytes) {
-  return Le16(bytes) | static_cast<std::uint32_t>(Le16(bytes + 2)) << 16;
+  return static_cast<std::uint32_t>(LoadLittleEndian(std::span(bytes, 4), 4));
 }
 
 WavHeader::ChunkId IdAt(const std::uint8_t* bytes) {

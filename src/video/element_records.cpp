@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "media/little_endian.h"
+
 namespace tarvella {
 namespace {
 
@@ -26,21 +28,12 @@ class PayloadBuilder {
 
  private:
   PayloadBuilder& Put(std::uint64_t value, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) {
-      record_.payload[record_.size++] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    StoreLittleEndian(std::span(record_.payload).subspan(record_.size), value, bytes);
+    record_.size += bytes;
     return *this;
   }
   ElementRecord record_;
 };
-
-std::uint64_t LittleEndian(const std::uint8_t* bytes, std::size_t size) {
-  std::uint64_t value = 0;
-  for (std::size_t i = size; i-- > 0;) {
-    value = (value << 8) | bytes[i];
-  }
-  return value;
-}
 
 }  // namespace
 
@@ -68,12 +61,13 @@ std::optional<std::size_t> ElementPayloadSize(std::uint16_t tag) {
 }
 
 std::uint32_t ElementRecord::Value32(std::size_t index) const {
-  return index * 4 + 4 <= size ? static_cast<std::uint32_t>(LittleEndian(&payload[index * 4], 4))
+  return index * 4 + 4 <= size ? static_cast<std::uint32_t>(
+                                     LoadLittleEndian(std::span(payload).subspan(index * 4), 4))
                                : 0;
 }
 
 std::uint64_t ElementRecord::Value64At(std::size_t byteOffset) const {
-  return byteOffset + 8 <= size ? LittleEndian(&payload[byteOffset], 8) : 0;
+  return byteOffset + 8 <= size ? LoadLittleEndian(std::span(payload).subspan(byteOffset), 8) : 0;
 }
 
 ElementRecord SequenceHeaderRecord(const SequenceHeader& h, std::uint64_t number) {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "media/little_endian.h"
 #include "video/element_records.h"
 #include "video/m2v_headers.h"
 #include "video/m2v_stream.h"
@@ -56,11 +57,7 @@ std::vector<std::uint64_t> ReadPositions(const std::filesystem::path& file) {
   std::vector<std::uint64_t> positions;
   unsigned char bytes[8];
   while (in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-      value = (value << 8) | bytes[i];
-    }
-    positions.push_back(value);
+    positions.push_back(LoadLittleEndian(bytes, 8));
   }
   return positions;
 }
@@ -113,10 +110,8 @@ bool WriteStillPositions(const std::filesystem::path& video,
   const auto file = StillPositionsFile(video);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const std::uint64_t position : positions) {
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) {
-      bytes[i] = static_cast<unsigned char>(position >> (8 * i));
-    }
+    std::uint8_t bytes[8];
+    StoreLittleEndian(bytes, position, 8);
     out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
   out.close();

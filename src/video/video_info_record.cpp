@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "media/little_endian.h"
+
 namespace tarvella {
 namespace {
 
@@ -13,9 +15,7 @@ class RecordWriter {
  public:
   explicit RecordWriter(VideoInfoBytes& bytes) : bytes_(bytes) {}
   void Put(std::size_t offset, std::uint64_t value, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      bytes_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    StoreLittleEndian(std::span(bytes_).subspan(offset), value, size);
   }
   void PutTime(std::size_t offset, TTimeCode time) {
     bytes_[offset] = time.Hours;
@@ -32,11 +32,7 @@ class RecordReader {
  public:
   explicit RecordReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t Get(std::size_t offset, std::size_t size) const {
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i-- > 0;) {
-      value = (value << 8) | bytes_[offset + i];
-    }
-    return value;
+    return LoadLittleEndian(bytes_.subspan(offset), size);
   }
   std::uint32_t Get32(std::size_t offset) const {
     return static_cast<std::uint32_t>(Get(offset, 4));

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "media/little_endian.h"
+
 namespace tarvella {
 
 namespace {
@@ -13,11 +15,7 @@ class LittleEndianReader {
   explicit LittleEndianReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::uint32_t U32(std::size_t offset) const {
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;) {
-      value = value << 8 | bytes_[offset + i];
-    }
-    return value;
+    return static_cast<std::uint32_t>(LoadLittleEndian(bytes_.subspan(offset), 4));
   }
   std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
   std::uint8_t U8(std::size_t offset) const { return bytes_[offset]; }

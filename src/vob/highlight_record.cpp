@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "media/little_endian.h"
+
 namespace tarvella {
 
 namespace {
@@ -20,9 +22,7 @@ constexpr std::uint8_t kWideDisplayType = 4;
 constexpr std::uint8_t kLetterboxPanScanDisplayType = 3;
 
 void PutU32(std::span<std::uint8_t> target, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    target[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
+  StoreLittleEndian(target, value, 4);
 }
 
 std::uint32_t BigEndian(std::span<const std::uint8_t, 4> bytes) {

@@ -3,24 +3,11 @@
 #include <algorithm>
 
 #include "media/byte_reader.h"
+#include "media/little_endian.h"
 
 namespace tarvella {
 
 namespace {
-
-void StoreLittleEndian(std::span<std::uint8_t> target, std::uint32_t value, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) {
-    target[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
-}
-
-std::uint32_t LoadLittleEndian(std::span<const std::uint8_t> source, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = width; i-- > 0;) {
-    value = value << 8 | source[i];
-  }
-  return value;
-}
 
 // BTN_MD: two zero bits, the number of button groups (2 bits), then the
 // display types of groups 1, 2 and 3 (3 bits each, a zero bit before each).
@@ -58,7 +45,8 @@ std::optional<ConvertedPci> ConvertedPci::FromPci(std::span<const std::uint8_t> 
 }
 
 std::uint32_t ConvertedPci::NvPackLbn() const {
-  return LoadLittleEndian(std::span(bytes_).subspan(pci::kNvPackLbn), 4);
+  return static_cast<std::uint32_t>(
+      LoadLittleEndian(std::span(bytes_).subspan(pci::kNvPackLbn), 4));
 }
 
 std::uint32_t ConvertedPci::UserOperations() const {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "media/little_endian.h"
 #include "vob/vob_file_stream.h"
 
 namespace tarvella {
@@ -28,18 +29,12 @@ constexpr std::size_t kName = 48;
 
 void Put32(std::array<std::uint8_t, SubpictureIndexRecord::kSize>& bytes, std::size_t offset,
            std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
+  StoreLittleEndian(std::span(bytes).subspan(offset), value, 4);
 }
 
 std::uint32_t Get32(const std::array<std::uint8_t, SubpictureIndexRecord::kSize>& bytes,
                     std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) {
-    value = value << 8 | bytes[offset + i];
-  }
-  return value;
+  return static_cast<std::uint32_t>(LoadLittleEndian(std::span(bytes).subspan(offset), 4));
 }
 
 }  // namespace
