@@ -1,11 +1,11 @@
 # Sourced by build.sh and test.sh: installs the Debian packages that are missing.
 
 # Packages needed to configure and build every target.
-TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-json3-dev
+TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-json3-dev libdvdread-dev
   libcli11-dev libgtest-dev)
 # Packages the tests need on top: the independent tools that author and read
 # the test discs.
-TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd libdvdread-dev fonts-dejavu-core mjpegtools)
+TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd fonts-dejavu-core mjpegtools)
 
 tarvella_install_missing() {
   local missing=()
