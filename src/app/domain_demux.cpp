@@ -10,6 +10,7 @@
 #include "vob/ifo_data.h"
 #include "vob/track_insertion.h"
 #include "vob/vob_exception.h"
+#include "vob/vob_set_coverage.h"
 
 namespace tarvella {
 
@@ -101,7 +102,8 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                        .subpictureIndex = run.subpictureIndex,
                        .failures = engine.Failures(),
                        .closeHooks = MakeCloseConversions(conversions),
-                       .mainModeFlag = false};
+                       .mainModeFlag = false,
+                       .damage = &engine.Damage()};
   std::unique_ptr<TIFOData> pass;
   try {
     pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
@@ -118,9 +120,17 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
     }
   } catch (const EVOBException& error) {
     engine.Log().LogMessage(LogCategory::Warning, error.what(), colours::kRed);
-    ++run.unreadableVobFiles;
+    engine.Damage().UnreadableFile(pass->CurrentVobFile(), error.what());
   }
   pass->Free();
+  // What the IFO describes and the files do not hold is lost from the
+  // project: the damage summary names it. A cancelled pass did not look at
+  // everything.
+  if (engine.Aborted()) {
+    return true;
+  }
+  RecordShortfall(FindVobSetShortfall(pass->Entry(), pass->Domain(), pass->ScannedCells()),
+                  entryIndex, pass->Domain(), engine.Damage());
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "ifo/subpicture_palette.h"
 #include "ifo/video_attributes.h"
 #include "vob/output_failures.h"
+#include "vob/source_damage.h"
 
 namespace tarvella {
 
@@ -52,6 +53,10 @@ class Engine {
 
   // The output files of the current run that could not be written.
   OutputFailures& Failures() { return failures_; }
+  const OutputFailures& Failures() const { return failures_; }
+  // What the current run found damaged in the source's VOB files.
+  SourceDamage& Damage() { return damage_; }
+  const SourceDamage& Damage() const { return damage_; }
 
   SettingsRecord& Settings() { return settings_; }
   const SettingsRecord& Settings() const { return settings_; }
@@ -80,6 +85,7 @@ class Engine {
   std::filesystem::path ifoFile_;
   IfoSet ifo_;
   OutputFailures failures_{log_};
+  SourceDamage damage_;
   PictureSize pictureSize_{720, 576};
   RgbPalette palette_ = DefaultSubpicturePalette();
   bool aborted_ = false;

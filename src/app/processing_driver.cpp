@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/colours.h"
+#include "app/damage_summary.h"
 #include "app/engine.h"
 #include "vob/project_cleanup.h"
 #include "vob/vob_set.h"
@@ -51,6 +52,11 @@ ProcessingDriver::ProcessingDriver(Engine& engine, ProcessingSteps steps)
     : engine_(engine), steps_(std::move(steps)) {}
 
 bool ProcessingDriver::Selected(std::size_t entryIndex) const {
+  // A title set that is not loaded takes no part in a run.
+  const std::vector<IfoEntry>& entries = engine_.Ifo().entries;
+  if (entryIndex < entries.size() && !entries[entryIndex].Loaded()) {
+    return false;
+  }
   return selected_.empty() || (entryIndex < selected_.size() && selected_[entryIndex]);
 }
 
@@ -190,6 +196,7 @@ RunOutcome ProcessingDriver::Run() {
   Host& host = engine_.host();
   SettingsRecord& settings = engine_.Settings();
   engine_.Failures().Clear();
+  engine_.Damage().Clear();
   vobFilesDone_ = 0;
   vobFilesTotal_ = VobFileCount();
   ShowTotalProgress(0);
@@ -263,8 +270,9 @@ RunOutcome ProcessingDriver::Close(const fs::path& folder) {
   const bool aborted = engine_.Aborted();
   // Files that could not be written make the project incomplete: that is
   // never reported as success.
-  const bool failed =
-      engine_.Failures().Any() || !steps_.demux || (steps_.incomplete && steps_.incomplete());
+  const bool failed = engine_.Failures().Any() || !steps_.demux;
+  const std::vector<DamageItem> damage = DamageSummary(engine_.Ifo(), engine_.Damage());
+  LogDamageSummary(log, damage);
   if (!aborted || engine_.BatchMode()) {
     Cleanup(folder, /*subpicturesConvertible=*/static_cast<bool>(steps_.convertSubpictures));
     if (failed) {
@@ -279,6 +287,9 @@ RunOutcome ProcessingDriver::Close(const fs::path& folder) {
         host.ShowMessage(kAllCompleted, "Finishing ...", MessageIcon::Information);
       }
       log.LogMessage(LogCategory::Info, kAllCompleted, colours::kGreen);
+    }
+    if (!damage.empty()) {
+      log.LogMessage(LogCategory::Warning, kDamagedSourceNote, colours::kRed);
     }
   } else {
     host.ShowMessage("Process is aborted! Demuxing or script generation is failure!", "Warning!",

@@ -23,16 +23,14 @@ struct ProcessingSteps {
   std::function<void()> generateScript;
   // Starts a program with an argument list without waiting for it.
   std::function<bool(const std::vector<std::string>& arguments)> startProgram;
-  // True when a step could not do all of its work (a source file that could
-  // not be read): the run then does not claim success.
-  std::function<bool()> incomplete;
   // The folder of the running program, where the Scenarist loader lies.
   std::filesystem::path programFolder;
 };
 
 // How a run ended.
 enum class RunOutcome {
-  // Every step ran and every file was written.
+  // Every step ran and every file was written; the source may have been
+  // damaged (the damage summary says where).
   Completed,
   // Cancel, or a refusal at one of the prompts.
   Aborted,

@@ -23,7 +23,6 @@ bool RunProcessing(Engine& engine) {
   steps.demux = [&engine, &run](int entryIndex, VobDomain domain) {
     return DemuxDomain(engine, run, entryIndex, domain);
   };
-  steps.incomplete = [&run] { return run.unreadableVobFiles > 0; };
   steps.startProgram = StartProgram;
   steps.programFolder = RunningProgramFolder();
   return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;

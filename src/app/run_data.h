@@ -21,8 +21,6 @@ struct RunData {
   PgcPaletteList palettes;
   TitleSubfolderLists subfolders;
   SubpictureIndexFiles subpictureIndex;
-  // VOB files of the source that could not be read: the project lacks them.
-  int unreadableVobFiles = 0;
 };
 
 }  // namespace tarvella

@@ -12,12 +12,26 @@ namespace tarvella {
 
 enum class IfoKind : int { Unrecognised = 0, Vmg = 1, Vts = 2 };
 
+// How much of an entry's navigation data could be read.
+enum class IfoEntryState {
+  Intact,      // the .IFO was read
+  FromBackup,  // the .IFO is damaged; its .BUP stood in
+  // The .IFO and the .BUP exist but neither holds a title-set header: the
+  // entry has no tables and its attributes are unknown. Its VOB files can
+  // still be demultiplexed from their navigation packs.
+  Damaged,
+  // Neither the .IFO nor the .BUP exists: the title set is not loaded and
+  // takes no part in a run.
+  Missing,
+};
+
 // One IFO file of the loaded disc: the VMG or one title set.
 struct IfoEntry {
   std::filesystem::path fileName;  // the file actually read (.IFO, or .BUP after a fallback)
   IfoKind kind = IfoKind::Unrecognised;
   int ordinal = 0;         // entry index + 1
   int titleSetNumber = 0;  // k for title set k; 0 for the VMG and a title set opened directly
+  IfoEntryState state = IfoEntryState::Intact;
 
   // Only the header and tables of the entry's kind are filled.
   VmgiMat vmgiMat;
@@ -26,6 +40,11 @@ struct IfoEntry {
   VtsTables vts;
 
   bool IsVmg() const { return kind == IfoKind::Vmg; }
+  bool Loaded() const { return state != IfoEntryState::Missing; }
+  // The header was read, so the attributes it holds are known.
+  bool HeaderKnown() const {
+    return state == IfoEntryState::Intact || state == IfoEntryState::FromBackup;
+  }
 
   // The menus of the entry's own domain: VMGM for the VMG, VTSM for a title set.
   const MenuTable& Menus() const { return IsVmg() ? vmg.menus : vts.menus; }

@@ -25,21 +25,41 @@ std::filesystem::path FindInFolder(const std::filesystem::path& folder, const st
 }
 
 void ReportLoading(const IfoEntry& entry, LogSink& log, const StatusTextSink& showStatus) {
-  const std::string text = "Load IFO File: " + UpperCase(entry.fileName.string());
+  const std::string text = "Load IFO File: " + PathAsShown(entry.fileName);
   log.LogMessage(LogCategory::Info, text, colours::kDarkBlue);
   if (showStatus) {
     showStatus(text);
   }
 }
 
+bool Exists(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::exists(file, error);
+}
+
+// The file a title set is read from, and how much of it can be trusted.
+struct TitleSetFile {
+  std::filesystem::path file;
+  IfoEntryState state = IfoEntryState::Intact;
+};
+
 // The IFO of title set m, or its backup when the IFO is not a DVD file.
-std::filesystem::path ChooseTitleSetFile(const std::filesystem::path& folder, int m, LogSink& log) {
+TitleSetFile ChooseTitleSetFile(const std::filesystem::path& folder, int m, LogSink& log) {
   const std::string stem = fmt::format("VTS_{:02}_0", m);
   const std::filesystem::path ifo = FindInFolder(folder, stem + ".IFO");
   if (LooksLikeDvdFile(ifo)) {
-    return ifo;
+    return {ifo, IfoEntryState::Intact};
   }
   const std::filesystem::path bup = FindInFolder(folder, stem + ".BUP");
+  if (!Exists(ifo) && !Exists(bup)) {
+    // Nothing of the title set is there: it is not loaded, rather than
+    // loaded with a header made of zeros.
+    log.LogMessage(LogCategory::Warning,
+                   fmt::format("Title set {} is not loaded: neither {} nor {} exists.", m,
+                               ifo.string(), bup.string()),
+                   colours::kRed);
+    return {ifo, IfoEntryState::Missing};
+  }
   log.LogMessage(LogCategory::Warning,
                  "File " + ifo.string() + " is not correct. Loading " + bup.string(),
                  colours::kRed);
@@ -47,8 +67,9 @@ std::filesystem::path ChooseTitleSetFile(const std::filesystem::path& folder, in
     log.LogMessage(LogCategory::Warning,
                    "File " + bup.string() + " is not correct too. Information corrupted.",
                    colours::kRed);
+    return {bup, IfoEntryState::Damaged};
   }
-  return bup;
+  return {bup, IfoEntryState::FromBackup};
 }
 
 // How many of the announced title sets are loaded. The VTS list and the
@@ -66,38 +87,70 @@ int TitleSetsToLoad(const IfoEntry& vmg, LogSink& log) {
   return IfoSet::kMaxTitleSets;
 }
 
+// Reads a title set's header and tables; a header that turns out not to be
+// a title set's leaves the entry damaged.
+void ReadTitleSet(IfoEntry& entry, LogSink& log) {
+  ReadVtsEntry(entry, log);
+  if (entry.state != IfoEntryState::Damaged && entry.vtsiMat.Identifier() != "DVDVIDEO-VTS") {
+    entry.state = IfoEntryState::Damaged;
+  }
+}
+
 void LoadTitleSets(IfoSet& set, LogSink& log, const StatusTextSink& showStatus) {
   const std::filesystem::path folder = set.entries[0].fileName.parent_path();
   const int count = TitleSetsToLoad(set.entries[0], log);
   for (int m = 1; m <= count; ++m) {
+    // Entry m stays title set m, also when the title set is missing.
     IfoEntry entry;
-    entry.fileName = ChooseTitleSetFile(folder, m, log);
+    const TitleSetFile chosen = ChooseTitleSetFile(folder, m, log);
+    entry.fileName = chosen.file;
+    entry.state = chosen.state;
     entry.ordinal = m + 1;
     entry.kind = IfoKind::Vts;
     entry.titleSetNumber = m;
-    ReadVtsEntry(entry, log);
-    ReportLoading(entry, log, showStatus);
+    if (entry.Loaded()) {
+      ReadTitleSet(entry, log);
+      ReportLoading(entry, log, showStatus);
+    }
     set.entries.push_back(std::move(entry));
   }
 }
 
-// The first title set whose file exists gives the disc's frame rate; with
-// none, title set 1 (whose empty header reads as NTSC).
-double DiscFrameRate(const IfoSet& set) {
+// The frame rate of the first title set whose header could be read. With
+// none, the VMG's menu video attributes tell the video standard; a title
+// set whose header is lost must not turn a PAL disc into an NTSC one.
+std::optional<double> FrameRateOfSet(const IfoSet& set) {
   for (std::size_t k = 1; k < set.entries.size(); ++k) {
-    std::error_code error;
-    if (std::filesystem::exists(set.entries[k].fileName, error)) {
+    if (set.entries[k].HeaderKnown()) {
       return FrameRateOf(set.entries[k]);
     }
   }
-  return set.entries.size() > 1 ? FrameRateOf(set.entries[1]) : kNtscFrameRate;
+  const IfoEntry& vmg = set.entries.front();
+  if (vmg.IsVmg() && vmg.vmgiMat.MenuVideoAttributeWord() != 0) {
+    return DiscFrameRate(vmg.vmgiMat.image[ifo_layout::kMenuVideo]);
+  }
+  return std::nullopt;
+}
+
+PictureSize PictureSizeAt(double frameRate) {
+  return PictureSize{720, frameRate == kPalFrameRate ? 576 : 480};
 }
 
 }  // namespace
 
 double FrameRateOf(const IfoEntry& titleSet) {
-  const std::uint8_t first = titleSet.vtsiMat.image[ifo_layout::kTitleVideo];
-  return (first & 0x30) != 0 ? kPalFrameRate : kNtscFrameRate;
+  return DiscFrameRate(titleSet.vtsiMat.image[ifo_layout::kTitleVideo]);
+}
+
+int IfoLoadResult::TitleSetsLoaded() const {
+  if (set.Empty()) {
+    return 0;
+  }
+  int loaded = 0;
+  for (std::size_t k = 1; k < set.Count(); ++k) {
+    loaded += set.entries[k].Loaded() ? 1 : 0;
+  }
+  return loaded;
 }
 
 IfoLoadResult LoadIfoSet(const std::filesystem::path& file, LogSink& log,
@@ -120,12 +173,19 @@ IfoLoadResult LoadIfoSet(const std::filesystem::path& file, LogSink& log,
   result.set.entries.push_back(std::move(first));
 
   if (result.set.entries[0].kind != IfoKind::Vmg) {
+    // A title set opened on its own tells its own frame rate: processing it
+    // at another rate would put every time code off.
+    const IfoEntry& titleSet = result.set.entries[0];
+    if (titleSet.vtsiMat.Identifier() == "DVDVIDEO-VTS") {
+      result.frameRate = FrameRateOf(titleSet);
+      result.pictureSize = PictureSizeAt(*result.frameRate);
+    }
     return result;
   }
   LoadTitleSets(result.set, log, showStatus);
-  const double rate = DiscFrameRate(result.set);
+  const double rate = FrameRateOfSet(result.set).value_or(kNtscFrameRate);
   result.frameRate = rate;
-  result.pictureSize = PictureSize{720, rate == kPalFrameRate ? 576 : 480};
+  result.pictureSize = PictureSizeAt(rate);
   result.palette = CurrentPaletteOf(result.set);
   return result;
 }

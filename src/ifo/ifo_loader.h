@@ -21,16 +21,16 @@ struct IfoLoadResult {
   // False when the chosen file is neither a VMG nor a title-set IFO; the set
   // is then empty.
   bool recognised = false;
-  // Derived from the first title set by a VMG load only; a title set opened
-  // directly leaves the disc's earlier values in force.
+  // Derived from the first title set whose header could be read (else from
+  // the VMG's menu video), or from a title set opened directly.
   std::optional<double> frameRate;
   std::optional<PictureSize> pictureSize;
   // The default palette, replaced by the title-set menus' palettes after a
   // VMG load.
   RgbPalette palette = DefaultSubpicturePalette();
 
-  // Title sets loaded besides the first entry.
-  int TitleSetsLoaded() const { return set.Empty() ? 0 : static_cast<int>(set.Count()) - 1; }
+  // Title sets loaded besides the first entry; a missing one is not.
+  int TitleSetsLoaded() const;
 };
 
 // Receives the texts for status panel 0 of the main window.
@@ -38,7 +38,8 @@ using StatusTextSink = std::function<void(std::string_view)>;
 
 // Reads the chosen IFO file, and after VIDEO_TS.IFO every title set it
 // announces (VTS_nn_0.IFO, or its .BUP when the IFO is not a DVD file),
-// logging "Load IFO File: ..." per file. A VMG that announces more title
+// logging "Load IFO File: ..." per file. A title set with neither file
+// keeps its entry, marked missing, so that entry k stays title set k. A VMG that announces more title
 // sets than the program handles loads the first 99 and says so in a
 // Warning line. Never throws for anything a disc holds.
 IfoLoadResult LoadIfoSet(const std::filesystem::path& file, LogSink& log,

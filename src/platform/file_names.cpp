@@ -19,6 +19,14 @@ bool IsKind(const std::filesystem::path& path, EntryKind kind) {
 
 }  // namespace
 
+std::string PathAsShown(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return UpperCase(path.string());
+#else
+  return path.string();
+#endif
+}
+
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);

@@ -12,6 +12,11 @@ namespace tarvella {
 std::string UpperCase(std::string_view text);
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// A path as the log shows it: in upper case where file names are
+// case-insensitive (Windows), as it is elsewhere, where the upper-case form
+// would name another file.
+std::string PathAsShown(const std::filesystem::path& path);
+
 enum class EntryKind { File, Folder };
 
 // The entry of `folder` called `name` in any case: the exact name first,

@@ -169,6 +169,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
     return;
   }
   firstVobFile_ = files.front();
+  currentVobFile_ = firstVobFile_;
   auto scanner = std::make_shared<TVobScaut>(firstVobFile_);
   VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
   options.aborted = context_.aborted;
@@ -271,6 +272,20 @@ TTimeCode TIFOData::CellPlaybackTime(std::uint32_t vobId, std::uint32_t cellId) 
   const std::size_t index = CellIndexOf(*pgc->pgc, vobId, cellId);
   return index < pgc->pgc->cellPlayback.size() ? pgc->pgc->cellPlayback[index].playbackTime
                                                : TTimeCode{};
+}
+
+void TIFOData::DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
+                              std::uint64_t last) {
+  if (context_.damage == nullptr) {
+    return;
+  }
+  // The damage lies in the cell of the last navigation pack read.
+  std::optional<DamagedSegment> segment;
+  if (state_ != nullptr && state_->NavVobID != 0) {
+    segment =
+        DamagedSegment{static_cast<int>(entryIndex_), domain_, state_->NavVobID, state_->NavCellID};
+  }
+  context_.damage->UnparsableSectors(file, first, last, segment);
 }
 
 // ---------------------------------------------------------------- writers

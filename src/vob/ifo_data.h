@@ -26,6 +26,7 @@
 #include "vob/pack_parser.h"
 #include "vob/packet_consumer.h"
 #include "vob/pgc_lists.h"
+#include "vob/source_damage.h"
 #include "vob/still_durations.h"
 #include "vob/stream_file_names.h"
 #include "vob/subpicture_file_names.h"
@@ -68,6 +69,8 @@ struct DemuxContext {
   StreamCloseHooks closeHooks;
   // Titles: the title set's Main mode box of the VTS list.
   bool mainModeFlag = false;
+  // Where the pass records what it found damaged; none keeps no record.
+  SourceDamage* damage = nullptr;
 };
 
 // The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
@@ -108,6 +111,9 @@ class TIFOData final : public PacketConsumer {
   const OutputNames& Names() const { return names_; }
   const SubpictureFileNames& SubpictureNames() const { return subpictureNames_; }
   const IfoEntry& Entry() const { return entry_; }
+  std::size_t EntryIndex() const { return entryIndex_; }
+  // The VOB file being read, or the last one read.
+  const std::filesystem::path& CurrentVobFile() const { return currentVobFile_; }
   VobDomain Domain() const { return domain_; }
   int ModeOption() const { return modeOption_; }
   bool MainModeFlag() const { return context_.mainModeFlag; }
@@ -119,6 +125,8 @@ class TIFOData final : public PacketConsumer {
   void PciStep(PackParseState& state) override;
   void DsiStep(PackParseState& state, std::span<const std::uint8_t> dsi) override;
   void TimesStep(PackParseState& state) override;
+  void DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
+                      std::uint64_t last) override;
 
  private:
   enum AudioKind { kAc3, kDts, kLpcm, kMpegAudio, kAudioKinds };

@@ -33,14 +33,23 @@ void PackParser::StartPass() {
 }
 
 std::size_t PackParser::ReadPack(VobInputFile& file) {
+  const std::uint64_t sector = file.Sector();
   const std::span<const std::uint8_t> pack = file.NextPack();
   if (pack.empty()) {
+    const std::uint64_t sectors = (file.Size() + kPackSize - 1) / kPackSize;
     if (file.ReadFailed()) {
       Warn("Read error while demux file: " + file.FileName().string() + "!");
+      if (sector < sectors) {
+        consumer_.DamagedSectors(file.FileName(), sector, sectors - 1);
+      }
     }
     return 0;
   }
+  file_ = &file;
+  packSector_ = sector;
+  packDamaged_ = false;
   ParsePack(pack);
+  file_ = nullptr;
   ++state_.PackNumber;
   return pack.size();
 }
@@ -226,6 +235,10 @@ void PackParser::Warn(const std::string& text) {
 
 void PackParser::WarnAtPack(const std::string& text) {
   Warn(text + ", Pack Number: " + std::to_string(state_.PackNumber));
+  if (file_ != nullptr && !packDamaged_) {
+    packDamaged_ = true;
+    consumer_.DamagedSectors(file_->FileName(), packSector_, packSector_);
+  }
 }
 
 }  // namespace tarvella

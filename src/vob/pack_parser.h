@@ -69,6 +69,11 @@ class PackParser {
   LogSink& log_;
   PackParseState state_;
   PackByteTally tally_;
+  // The file and sector of the pack being parsed, while ReadPack parses it,
+  // and whether its damage was reported already.
+  const VobInputFile* file_ = nullptr;
+  std::uint64_t packSector_ = 0;
+  bool packDamaged_ = false;
 };
 
 }  // namespace tarvella

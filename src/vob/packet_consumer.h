@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 
 #include "vob/pack_parse_state.h"
@@ -67,6 +68,11 @@ class PacketConsumer {
   // An MPEG extension start code (0x000001B5) stood where a PES packet was
   // expected.
   virtual void ExtensionStartCode(PackParseState& /*state*/) {}
+
+  // Sectors `first` to `last` of `file` could not be parsed (garbled packs,
+  // a pack cut off by the end of the file) or read; once per pack.
+  virtual void DamagedSectors(const std::filesystem::path& /*file*/, std::uint64_t /*first*/,
+                              std::uint64_t /*last*/) {}
 };
 
 }  // namespace tarvella

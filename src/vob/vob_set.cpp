@@ -62,6 +62,38 @@ std::filesystem::path MenuVobFile(const std::filesystem::path& ifoFile) {
   return Existing(ifoFile.parent_path() / name).value_or(std::filesystem::path());
 }
 
+std::string VobFileProblem(const std::filesystem::path& vobFile) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::directory_iterator entries(vobFile.parent_path(), error);
+  if (error) {
+    return "cannot be looked for: " + error.message();
+  }
+  for (const fs::directory_entry& entry : entries) {
+    if (!SameNameIgnoringCase(entry.path().filename().string(), vobFile.filename().string())) {
+      continue;
+    }
+    const fs::file_status status = fs::status(entry.path(), error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+      return "is a symbolic link that loops";
+    }
+    if (status.type() == fs::file_type::not_found) {
+      return "is a symbolic link to nothing";
+    }
+    if (error) {
+      return "cannot be reached: " + error.message();
+    }
+    if (fs::is_directory(status)) {
+      return "is a folder";
+    }
+    if (!fs::is_regular_file(status)) {
+      return "is not a regular file";
+    }
+    return "";
+  }
+  return std::string(kMissingVobFile);
+}
+
 std::vector<std::filesystem::path> TitleVobFiles(const std::filesystem::path& ifoFile) {
   std::vector<std::filesystem::path> files;
   std::string name = ifoFile.filename().string();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvella {
@@ -24,6 +25,14 @@ std::filesystem::path NextVobName(const std::filesystem::path& vobFile);
 // characters (VIDEO_TS.IFO -> VIDEO_TS.vob, VTS_03_0.IFO -> VTS_03_0.vob),
 // found in any case; empty when it does not exist.
 std::filesystem::path MenuVobFile(const std::filesystem::path& ifoFile);
+
+// What VobFileProblem says of a file that is not there in any case.
+inline constexpr std::string_view kMissingVobFile = "is missing";
+
+// What keeps `vobFile` (looked up in any case) from being read as a VOB
+// file: "is missing", "is a folder", "is a symbolic link that loops", ...;
+// empty when it is a regular file.
+std::string VobFileProblem(const std::filesystem::path& vobFile);
 
 // The title VOBs of the title set whose IFO is `ifoFile`: VTS_nn_1.vob and
 // each following file up to the first one missing.

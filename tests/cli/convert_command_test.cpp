@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -188,11 +189,14 @@ TEST_F(ConvertCommandTest, TheJsonLogHoldsEveryLogLineOfTheRun) {
   for (std::string line; std::getline(in, line);) {
     lines.push_back(nlohmann::json::parse(line));
   }
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2].at("text"), "DVD Opened Ok. 1 VTS loaded.");
-  EXPECT_EQ(lines.back().at("text"), "Delete previous project folder.");
-  EXPECT_EQ(lines.back().at("category"), "Warning");
-  EXPECT_EQ(lines.back().at("colour"), "#000000");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].at("text"), "DVD Opened Ok. 1 VTS loaded.");
+  const nlohmann::json& logged = lines[lines.size() - 2];
+  EXPECT_EQ(logged.at("text"), "Delete previous project folder.");
+  EXPECT_EQ(logged.at("category"), "Warning");
+  EXPECT_EQ(logged.at("colour"), "#000000");
+  // The result of the run comes last.
+  EXPECT_EQ(lines.back().at("result").at("exitStatus"), 0);
   // The terminal shows the same lines.
   EXPECT_NE(run.err.find("W   "), std::string::npos);
 }
@@ -302,6 +306,144 @@ TEST_F(ConvertCommandTest, ASecondConvertNeedsYesToReplaceTheProject) {
   EXPECT_TRUE(fs::exists(out_.path() / "VTS_01" / "Titles" / "t01_v001x004.m2v"));
 }
 
+// The JSON log of a real convert: every record, the result last.
+std::vector<nlohmann::json> JsonRecords(const fs::path& jsonLog) {
+  std::ifstream in(jsonLog);
+  std::vector<nlohmann::json> records;
+  for (std::string line; std::getline(in, line);) {
+    records.push_back(nlohmann::json::parse(line));
+  }
+  return records;
+}
+
+std::vector<std::string> LoggedTexts(const std::vector<nlohmann::json>& records) {
+  std::vector<std::string> texts;
+  for (const nlohmann::json& record : records) {
+    if (record.contains("text")) {
+      texts.push_back(record.at("text"));
+    }
+  }
+  return texts;
+}
+
+struct DamagedDisc {
+  const char* disc;
+  // Lines the damage summary must hold, in order.
+  std::vector<std::string> summary;
+};
+
+class DamagedSourceConvertTest : public ConvertCommandTest,
+                                 public ::testing::WithParamInterface<DamagedDisc> {};
+
+// A damaged source still gives a project, and exit status 0 (a script must
+// not break on a scratched disc), but the run says what was lost: the
+// damage summary before the closing line, a note after it, and the result
+// record.
+TEST_P(DamagedSourceConvertTest, TheRunSaysWhatWasDamaged) {
+  const DamagedDisc& damaged = GetParam();
+  const fs::path jsonLog = out_.path() / "log.jsonl";
+  std::string err;
+  ASSERT_EQ(ConvertForReal({.source = TestDiscFolder(damaged.disc),
+                            .destination = out_.path() / "project",
+                            .jsonLog = jsonLog},
+                           &err),
+            kExitSuccess)
+      << err;
+
+  const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
+  ASSERT_FALSE(records.empty());
+  const nlohmann::json& result = records.back().at("result");
+  EXPECT_EQ(result.at("exitStatus"), 0);
+  EXPECT_TRUE(result.at("sourceDamaged").get<bool>());
+  std::vector<std::string> items;
+  for (const nlohmann::json& item : result.at("damage")) {
+    items.push_back(item.at("text"));
+  }
+  EXPECT_EQ(items, damaged.summary);
+
+  const std::vector<std::string> texts = LoggedTexts(records);
+  const auto summary = std::find(texts.begin(), texts.end(), "Damage summary:");
+  ASSERT_NE(summary, texts.end());
+  std::vector<std::string> logged(summary + 1, summary + 1 + static_cast<long>(items.size()));
+  for (std::string& line : logged) {
+    line = line.substr(2);
+  }
+  EXPECT_EQ(logged, items);
+  const auto closing =
+      std::find(texts.begin(), texts.end(), "All operations were completed successfully!");
+  ASSERT_NE(closing, texts.end());
+  ASSERT_NE(closing + 1, texts.end());
+  EXPECT_EQ(*(closing + 1),
+            "The project was written from a damaged source: see the damage summary.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Discs, DamagedSourceConvertTest,
+    ::testing::Values(
+        DamagedDisc{"damaged_vob",
+                    {"VTS_01_1.VOB: sectors 400-407 could not be parsed (VobID 1 CellID 1)",
+                     "VTS_01_1.VOB: sector 1106 could not be parsed (VobID 1 CellID 4)",
+                     "VTS_01_1.VOB: the VOB set ends here; its sectors 1106-1107, which the IFO "
+                     "describes, are missing (VobID 1 CellID 4)"}},
+        DamagedDisc{"short_vob",
+                    {"VTS_01_1.VOB: sector 369 could not be parsed (VobID 1 CellID 1)",
+                     "VTS_01_1.VOB: the VOB set ends here; its sectors 369-1107, which the IFO "
+                     "describes, are missing (VobID 1 CellID 1, VobID 1 CellID 2, VobID 1 CellID "
+                     "3, VobID 1 CellID 4)"}},
+        DamagedDisc{"missing_vob",
+                    {"VTS_01_1.VOB is missing (VobID 1 CellID 1, VobID 1 CellID 2, VobID 1 "
+                     "CellID 3, VobID 1 CellID 4)"}},
+        DamagedDisc{"missing_vts",
+                    {"Title set 2 was not loaded: neither its IFO nor its BUP exists."}},
+        DamagedDisc{"damaged_ifo", {"VTS_01_0.IFO is damaged: VTS_01_0.BUP stood in."}},
+        DamagedDisc{"damaged_ifo_and_bup",
+                    {"VTS_01_0.IFO and VTS_01_0.BUP are damaged: title set 1 was read from its "
+                     "VOB files alone; its attributes are unknown."}}),
+    [](const ::testing::TestParamInfo<DamagedDisc>& test) { return std::string(test.param.disc); });
+
+TEST_F(ConvertCommandTest, AnIntactSourceHasNoDamageSummary) {
+  const fs::path jsonLog = out_.path() / "log.jsonl";
+  ASSERT_EQ(
+      ConvertForReal({.source = disc_, .destination = out_.path() / "project", .jsonLog = jsonLog}),
+      kExitSuccess);
+  const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
+  const nlohmann::json& result = records.back().at("result");
+  EXPECT_FALSE(result.at("sourceDamaged").get<bool>());
+  EXPECT_TRUE(result.at("damage").empty());
+  const std::vector<std::string> texts = LoggedTexts(records);
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Damage summary:"), texts.end());
+  EXPECT_EQ(texts.back(), "All operations were completed successfully!");
+}
+
+// A VMG that announces 65,535 title sets while one exists: the others are
+// not loaded, get no folder in the project, and one line says so.
+TEST_F(ConvertCommandTest, TitleSetsThatDoNotExistTakeNoPartInTheRun) {
+  const fs::path source = out_.path() / "source";
+  fs::create_directories(source);
+  fs::copy(disc_, source);
+  for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+    std::fstream file(source / name, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0x3E);
+    file.put('\xFF').put('\xFF');
+  }
+  const fs::path project = out_.path() / "project";
+  const fs::path jsonLog = out_.path() / "log.jsonl";
+  std::string err;
+  ASSERT_EQ(ConvertForReal({.source = source, .destination = project, .jsonLog = jsonLog}, &err),
+            kExitSuccess)
+      << err;
+
+  EXPECT_TRUE(fs::exists(project / "VTS_01"));
+  EXPECT_FALSE(fs::exists(project / "VTS_02"));
+  const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
+  const std::vector<std::string> texts = LoggedTexts(records);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "DVD Opened Ok. 1 VTS loaded."), texts.end());
+  const nlohmann::json& damage = records.back().at("result").at("damage");
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0].at("text"),
+            "Title sets 2-99 were not loaded: neither their IFO nor their BUP exists.");
+}
+
 TEST_F(ConvertCommandTest, ModesThatAreNotBuiltAreRefusedByName) {
   for (const char* setting : {"TitleMode=4", "TitleMode=2", "MenuMode=4"}) {
     std::string err;
@@ -340,6 +482,12 @@ TEST_F(ConvertCommandTest, AFullDiskIsAFailureNeverSuccess) {
   EXPECT_EQ(WEXITSTATUS(status), kExitFailure) << err;
   EXPECT_EQ(err.find("All operations were completed successfully!"), std::string::npos) << err;
   EXPECT_NE(err.find("Cannot write file: "), std::string::npos) << err;
+  // Said once: the message box and the log line are one line on a terminal.
+  constexpr std::string_view kIncomplete =
+      "Not every file could be written: the project is incomplete.";
+  const std::size_t first = err.find(kIncomplete);
+  ASSERT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(kIncomplete, first + 1), std::string::npos) << err;
 }
 #endif
 

@@ -53,6 +53,23 @@ TEST(TerminalHostTest, ControlCharactersFromTheDiscDoNotReachTheTerminal) {
             "Warning!: Folder /x is not empty !\nDo you really want to delete this folder ?\n");
 }
 
+// A closing message box and the log line with its text are one line on a
+// terminal; the next line with the same text is shown again.
+TEST(TerminalHostTest, ALogLineThatRepeatsTheMessageBoxIsNotPrintedTwice) {
+  std::ostringstream out;
+  TerminalHost host(out, {});
+  const LogLine closing{LogCategory::Info,
+                        "  10:00:00   All operations were completed successfully!",
+                        colours::kGreen};
+  host.ShowMessage("All operations were completed successfully!", "Finishing ...",
+                   MessageIcon::Information);
+  host.ShowLogLine(closing);
+  host.ShowLogLine(closing);
+  EXPECT_EQ(out.str(),
+            "Finishing ...: All operations were completed successfully!\n"
+            "I   10:00:00   All operations were completed successfully!\n");
+}
+
 struct AskCase {
   AskButtons buttons;
   bool assume_yes;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,10 @@ class SummingConsumer final : public PacketConsumer {
     return payload.size();
   }
 
+  void DamagedSectors(const fs::path& file, std::uint64_t first, std::uint64_t last) override {
+    damaged.push_back({file.filename().string(), first, last});
+  }
+
   std::uint64_t Total() const {
     std::uint64_t total = 0;
     for (const auto& [key, stream] : streams) {
@@ -52,6 +57,7 @@ class SummingConsumer final : public PacketConsumer {
   }
 
   std::map<StreamKey, StreamBytes> streams;
+  std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> damaged;
 };
 
 struct ParsedSet {
@@ -139,6 +145,7 @@ TEST_P(PackParseDiscTest, MenuVobsAreAccountedForToo) {
     testing::RecordingLog log;
     const ParsedSet parsed = ParseSet({menu}, consumer, log);
     EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(consumer.damaged.empty());
     EXPECT_EQ(parsed.tally.Total(), parsed.fileBytes);
     EXPECT_EQ(parsed.tally.payload, consumer.Total());
     EXPECT_GT((consumer.streams[{kVideoStreamId, 0}].bytes), 0u);
@@ -165,6 +172,14 @@ TEST(PackParseDamagedDiscTest, ADamagedTitleIsParsedToItsEndWithWarnings) {
     EXPECT_NE(line.text.find(", Pack Number: "), std::string::npos) << line.text;
   }
   EXPECT_GT((consumer.streams[{kVideoStreamId, 0}].bytes), 0u);
+  // Each damaged pack is reported once with its sector in the file: the
+  // eight garbage sectors and the pack cut off by the end of the file.
+  std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>> expected;
+  for (std::uint64_t sector = 400; sector <= 407; ++sector) {
+    expected.emplace_back("VTS_01_1.VOB", sector, sector);
+  }
+  expected.emplace_back("VTS_01_1.VOB", parsed.packs - 1, parsed.packs - 1);
+  EXPECT_EQ(consumer.damaged, expected);
 }
 
 }  // namespace

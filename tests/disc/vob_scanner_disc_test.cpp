@@ -6,6 +6,7 @@
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -262,6 +263,61 @@ TEST_P(ScanCommandOnDiscTest, JsonMapsEveryDomainLikeTheCellAddressTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, ScanCommandOnDiscTest, ::testing::Values("pal_4x3", "ntsc_16x9"));
+
+// A title VOB that is not there as a file, or holds less than the IFO
+// describes: the titles domain is listed as incomplete with what is wrong,
+// and the command fails, whatever stands in the file's place.
+TEST(ScanCommandOnIncompleteSourceTest, ATitleSetShortOfItsVobIsIncomplete) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path& vob);
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path& vob) { fs::remove(vob); }, "VTS_01_1.VOB is missing"},
+      {"folder",
+       [](const fs::path& vob) {
+         fs::remove(vob);
+         fs::create_directory(vob);
+       },
+       "VTS_01_1.VOB is a folder"},
+      {"fifo",
+       [](const fs::path& vob) {
+         fs::remove(vob);
+         ASSERT_EQ(::mkfifo(vob.c_str(), 0600), 0);
+       },
+       "VTS_01_1.VOB is not a regular file"},
+      {"link that loops",
+       [](const fs::path& vob) {
+         fs::remove(vob);
+         fs::create_symlink(vob.filename(), vob);
+       },
+       "VTS_01_1.VOB is a symbolic link that loops"},
+      {"zero length", [](const fs::path& vob) { fs::resize_file(vob, 0); },
+       "sectors 0-1107 that the IFO describes are missing"},
+      {"cut to a third", [](const fs::path& vob) { fs::resize_file(vob, 369 * 2048 + 1000); },
+       "sectors 369-1107 that the IFO describes are missing (VobID 1 CellID 1, VobID 1 CellID 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    fs::copy(TestDiscFolder("pal_4x3"), folder.path());
+    c.damage(folder.path() / "VTS_01_1.VOB");
+
+    const ScanRun run = RunScanOn(folder.path(), false);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    const nlohmann::json& titles = report.at("domains").back();
+    EXPECT_EQ(titles.at("domain"), "titles");
+    EXPECT_FALSE(titles.at("complete").get<bool>());
+    const std::string problems = titles.at("problems").dump();
+    EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+    // The menus are whole.
+    EXPECT_TRUE(report.at("domains").front().at("complete").get<bool>());
+    EXPECT_TRUE(report.at("domains").front().at("problems").empty());
+  }
+}
 
 }  // namespace
 }  // namespace tarvella::testing

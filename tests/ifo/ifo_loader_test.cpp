@@ -21,13 +21,6 @@ namespace {
 using testing::IfoImage;
 using testing::RecordingLog;
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
 // A VIDEO_TS folder made of hand-made IFO files.
 class IfoLoaderTest : public ::testing::Test {
  protected:
@@ -77,7 +70,9 @@ TEST_F(IfoLoaderTest, LoadsTheVmgAndEveryTitleSet) {
 
   EXPECT_TRUE(log.Warnings().empty());
   ASSERT_EQ(log.lines.size(), 3u);
-  EXPECT_EQ(log.lines[0].text, "Load IFO File: " + UpperCase(File("VIDEO_TS.IFO").string()));
+  // The path as it is: in upper case it would name a file that does not
+  // exist on a case-sensitive file system.
+  EXPECT_EQ(log.lines[0].text, "Load IFO File: " + File("VIDEO_TS.IFO").string());
   EXPECT_EQ(log.lines[0].colour, colours::kDarkBlue);
   EXPECT_EQ(statuses, log.Texts());
 }
@@ -109,6 +104,8 @@ TEST_F(IfoLoaderTest, ABrokenIfoFallsBackToItsBackupWithOneWarning) {
             std::vector<std::string>{"File " + File("VTS_02_0.IFO").string() +
                                      " is not correct. Loading " + File("VTS_02_0.BUP").string()});
   EXPECT_EQ(result.TitleSetsLoaded(), 2);
+  EXPECT_EQ(result.set.entries[2].state, IfoEntryState::FromBackup);
+  EXPECT_EQ(result.set.entries[1].state, IfoEntryState::Intact);
 }
 
 TEST_F(IfoLoaderTest, BrokenIfoAndBackupGiveTwoWarningsAndAnEmptyEntry) {
@@ -122,6 +119,11 @@ TEST_F(IfoLoaderTest, BrokenIfoAndBackupGiveTwoWarningsAndAnEmptyEntry) {
   EXPECT_EQ(broken.titleSetNumber, 1);
   EXPECT_TRUE(broken.vts.titlePgcs.entries.empty());
   EXPECT_EQ(broken.vtsiMat.vtsPgcitSector, 0u);
+  // Nothing is made up for it, and it still counts as loaded: its VOB files
+  // can be read from their navigation packs.
+  EXPECT_EQ(broken.state, IfoEntryState::Damaged);
+  EXPECT_FALSE(broken.HeaderKnown());
+  EXPECT_EQ(result.TitleSetsLoaded(), 2);
   EXPECT_EQ(log.Warnings().size(), 2u);
   EXPECT_EQ(log.Warnings()[1], "File " + File("VTS_01_0.BUP").string() +
                                    " is not correct too. Information corrupted.");
@@ -129,15 +131,56 @@ TEST_F(IfoLoaderTest, BrokenIfoAndBackupGiveTwoWarningsAndAnEmptyEntry) {
   EXPECT_EQ(result.set.entries[2].vts.titlePgcs.entries.size(), 1u);
 }
 
-TEST_F(IfoLoaderTest, AMissingTitleSetIsAnEntryWithoutTables) {
-  testing::VmgImage(1).Write(File("VIDEO_TS.IFO"));
+TEST_F(IfoLoaderTest, ATitleSetWithNeitherIfoNorBackupIsNotLoaded) {
+  WriteDisc(2);
+  std::filesystem::remove(File("VTS_01_0.IFO"));
+  std::filesystem::remove(File("VTS_01_0.BUP"));
   const IfoLoadResult result = Load();
-  ASSERT_EQ(result.set.Count(), 2u);
-  EXPECT_EQ(result.set.entries[1].kind, IfoKind::Vts);
-  EXPECT_EQ(log.Warnings().size(), 3u);
-  EXPECT_EQ(log.Warnings()[2], "File " + File("VTS_01_0.BUP").string() + " does not exist!");
-  // No title set file exists: title set 1 decides, and its empty header is NTSC.
-  EXPECT_EQ(*result.frameRate, kNtscFrameRate);
+  // Entry 1 stays title set 1, marked missing; it counts in no total.
+  ASSERT_EQ(result.set.Count(), 3u);
+  EXPECT_EQ(result.set.entries[1].state, IfoEntryState::Missing);
+  EXPECT_EQ(result.set.entries[1].titleSetNumber, 1);
+  EXPECT_EQ(result.set.entries[2].state, IfoEntryState::Intact);
+  EXPECT_EQ(result.TitleSetsLoaded(), 1);
+  EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Title set 1 is not loaded: neither " +
+                                                     File("VTS_01_0.IFO").string() + " nor " +
+                                                     File("VTS_01_0.BUP").string() + " exists."});
+  // No "Load IFO File:" line for a file that was not loaded.
+  EXPECT_EQ(log.lines.size(), 3u);
+}
+
+// The frame rate comes from the first title set whose header could be read;
+// with none, from the VMG's menu video attributes, so that a lost title-set
+// header does not turn a PAL disc into an NTSC one.
+TEST_F(IfoLoaderTest, TheFrameRateComesFromWhatCouldBeRead) {
+  struct Case {
+    const char* name;
+    bool firstTitleSetLost;
+    bool secondTitleSetPal;
+    std::uint8_t vmgMenuVideo;  // first byte of the VMGM video attributes
+    double rate;
+  };
+  const Case cases[] = {
+      {"second title set decides", true, true, 0x00, kPalFrameRate},
+      {"second NTSC title set decides", true, false, 0x10, kNtscFrameRate},
+      {"PAL menus of the VMG decide", false, false, 0x50, kPalFrameRate},
+      {"nothing known", false, false, 0x00, kNtscFrameRate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::VmgImage(2).U8(0x100, c.vmgMenuVideo).Write(File("VIDEO_TS.IFO"));
+    Garble("VTS_01_0.IFO");
+    Garble("VTS_01_0.BUP");
+    if (c.firstTitleSetLost) {
+      testing::TitleSetImage(c.secondTitleSetPal).Write(File("VTS_02_0.IFO"));
+    } else {
+      Garble("VTS_02_0.IFO");
+      Garble("VTS_02_0.BUP");
+    }
+    const IfoLoadResult result = Load();
+    ASSERT_TRUE(result.frameRate.has_value());
+    EXPECT_EQ(*result.frameRate, c.rate);
+  }
 }
 
 TEST_F(IfoLoaderTest, FindsTitleSetsWhoseNamesLostTheirCase) {
@@ -154,8 +197,9 @@ TEST_F(IfoLoaderTest, ATitleSetOpenedDirectlyIsTheOnlyEntry) {
   ASSERT_EQ(result.set.Count(), 1u);
   EXPECT_EQ(result.set.entries[0].kind, IfoKind::Vts);
   EXPECT_EQ(result.set.entries[0].titleSetNumber, 0);
-  EXPECT_FALSE(result.frameRate.has_value());
-  EXPECT_FALSE(result.pictureSize.has_value());
+  // Its own header tells the rate it is processed at.
+  EXPECT_EQ(result.frameRate, kPalFrameRate);
+  EXPECT_EQ(result.pictureSize, (PictureSize{720, 576}));
   EXPECT_EQ(result.palette, DefaultSubpicturePalette());
   EXPECT_EQ(result.TitleSetsLoaded(), 0);
 }
@@ -238,9 +282,13 @@ TEST_F(OpenDiscTest, KeepsTheDestinationUnlessAskedToChooseIt) {
   roots.roots = {{"/big/", 100}};
   settings.SetFolder = 0;
   settings.LastOpenProjectPath = "/mine/";
+  SetDefaultFrameRate(kNtscFrameRate);
   Open("VTS_01_0.IFO");
   EXPECT_EQ(settings.LastOpenProjectPath, "/mine/");
   EXPECT_EQ(reloads, 0);
+  // The PAL title set opened on its own is said to be PAL, as the report of
+  // its attributes says.
+  EXPECT_EQ(log.lines[log.lines.size() - 2].text, "DVD-Video Format: PAL");
   EXPECT_EQ(log.lines.back().text, "DVD Opened Ok. 0 VTS loaded.");
 }
 

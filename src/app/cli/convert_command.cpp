@@ -10,6 +10,7 @@
 #include "app/cli/ifo_source.h"
 #include "app/cli/interrupt_signal.h"
 #include "app/cli/json_log_host.h"
+#include "app/cli/run_result.h"
 #include "app/cli/setting_overrides.h"
 #include "app/cli/terminal_host.h"
 #include "app/engine.h"
@@ -135,12 +136,16 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
   const bool completed = run(engine);
   terminal.EndProgress();
 
-  if (jsonLog && jsonLog->Failed()) {
-    err << kPrefix << "the JSON log " << options.jsonLog->string()
-        << " could not be written completely\n";
-    return kExitFailure;
+  const int status = completed && !engine.Aborted() ? kExitSuccess : kExitFailure;
+  if (jsonLog) {
+    jsonLog->WriteRecord(JsonRecordLine(RunResultJson(status, engine)));
+    if (jsonLog->Failed()) {
+      err << kPrefix << "the JSON log " << options.jsonLog->string()
+          << " could not be written completely\n";
+      return kExitFailure;
+    }
   }
-  return completed && !engine.Aborted() ? kExitSuccess : kExitFailure;
+  return status;
 }
 
 }  // namespace tarvella

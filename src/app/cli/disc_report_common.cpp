@@ -90,6 +90,20 @@ std::string KindName(IfoKind kind) {
   return "Unrecognised";
 }
 
+std::string StateName(IfoEntryState state) {
+  switch (state) {
+    case IfoEntryState::Intact:
+      return "intact";
+    case IfoEntryState::FromBackup:
+      return "fromBackup";
+    case IfoEntryState::Damaged:
+      return "damaged";
+    case IfoEntryState::Missing:
+      return "missing";
+  }
+  return "damaged";
+}
+
 std::vector<CellFacts> CellsOf(const PgcInfo& pgc) {
   std::vector<CellFacts> cells;
   for (std::size_t i = 0; i < pgc.cellPlayback.size(); ++i) {

@@ -33,6 +33,9 @@ std::string UnitLanguage(const MenuLanguageUnit& unit);
 // "VMG", "VTS" or "Unrecognised".
 std::string KindName(IfoKind kind);
 
+// "intact", "fromBackup", "damaged" or "missing".
+std::string StateName(IfoEntryState state);
+
 // A program chain's cell as the report shows it.
 struct CellFacts {
   int number = 0;  // from 1

@@ -75,7 +75,10 @@ json TitleJson(const DiscTitle& title) {
         pgcs.push_back(PgcJson(number, pgc->pgc));
       }
     }
-    streams = StreamsJson(disc_report::VtsTitleStreams(title.entry->vtsiMat));
+    // A title set whose header is lost has no attributes to tell.
+    streams = title.entry->HeaderKnown()
+                  ? StreamsJson(disc_report::VtsTitleStreams(title.entry->vtsiMat))
+                  : json{{"audio", nullptr}, {"subpictures", nullptr}};
   }
   return {{"number", title.number},
           {"titleSet", title.titleSet},
@@ -105,12 +108,14 @@ json EntryJson(std::size_t index, const IfoEntry& entry) {
   json result = {{"index", index},
                  {"kind", disc_report::KindName(entry.kind)},
                  {"file", entry.fileName.string()},
-                 {"titleSetNumber", entry.titleSetNumber}};
-  if (entry.kind == IfoKind::Unrecognised) {
+                 {"titleSetNumber", entry.titleSetNumber},
+                 {"state", disc_report::StateName(entry.state)}};
+  if (entry.kind == IfoKind::Unrecognised || !entry.Loaded()) {
     return result;
   }
   result["menuPgcs"] = entry.MenuPgcCount();
-  result["menuStreams"] = StreamsJson(disc_report::MenuStreams(entry));
+  result["menuStreams"] =
+      entry.HeaderKnown() ? StreamsJson(disc_report::MenuStreams(entry)) : json(nullptr);
   result["menus"] = MenusJson(entry.Menus());
   if (entry.kind == IfoKind::Vts) {
     json titlePgcs = json::array();
@@ -134,7 +139,7 @@ json RateJson(double rate) {
 int TitleSetCount(const IfoSet& set) {
   int count = 0;
   for (const IfoEntry& entry : set.entries) {
-    count += entry.kind == IfoKind::Vts && entry.titleSetNumber > 0 ? 1 : 0;
+    count += entry.kind == IfoKind::Vts && entry.titleSetNumber > 0 && entry.Loaded() ? 1 : 0;
   }
   return count;
 }

@@ -122,12 +122,27 @@ void AddVts(Lines& lines, const IfoEntry& entry) {
   AddMenus(lines, entry.vts.menus);
 }
 
+std::string_view StateNote(IfoEntryState state) {
+  switch (state) {
+    case IfoEntryState::Intact:
+      break;
+    case IfoEntryState::FromBackup:
+      return " (read from the backup: the IFO is damaged)";
+    case IfoEntryState::Damaged:
+      return " (damaged: neither the IFO nor the backup holds a header; attributes unknown)";
+    case IfoEntryState::Missing:
+      return " (not loaded: neither the IFO nor the backup exists)";
+  }
+  return "";
+}
+
 std::string EntryHeading(const IfoEntry& entry, std::size_t index) {
   std::string kind = disc_report::KindName(entry.kind);
   if (entry.kind == IfoKind::Vts && entry.titleSetNumber > 0) {
     kind += fmt::format(" {}", entry.titleSetNumber);
   }
-  return fmt::format("Entry {}: {}, {}", index, kind, entry.fileName.string());
+  return fmt::format("Entry {}: {}, {}{}", index, kind, entry.fileName.string(),
+                     StateNote(entry.state));
 }
 
 }  // namespace
@@ -140,7 +155,7 @@ std::string DiscReportText(const IfoSet& set, double frameRate) {
     lines.Add(0, "{}", EntryHeading(entry, i));
     if (entry.kind == IfoKind::Vmg) {
       AddVmg(lines, entry);
-    } else if (entry.kind == IfoKind::Vts) {
+    } else if (entry.kind == IfoKind::Vts && entry.HeaderKnown()) {
       AddVts(lines, entry);
     }
   }

@@ -81,13 +81,21 @@ JsonLogHost::JsonLogHost(Host& inner, std::ostream& file, Clock clock)
 void JsonLogHost::ShowLogLine(const LogLine& line) {
   // Each line is flushed at once: a reader following the file sees the run
   // as it goes, and a failed write is known at the line that met it.
-  file_ << JsonLogLine(line, clock_()) << '\n';
+  WriteLine(JsonLogLine(line, clock_()));
+  inner_.ShowLogLine(line);
+}
+
+void JsonLogHost::WriteRecord(const std::string& jsonLine) {
+  WriteLine(jsonLine);
+}
+
+void JsonLogHost::WriteLine(const std::string& line) {
+  file_ << line << '\n';
   file_.flush();
   if (!file_) {
     failed_ = true;
     file_.clear();
   }
-  inner_.ShowLogLine(line);
 }
 
 }  // namespace tarvella

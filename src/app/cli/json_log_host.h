@@ -41,6 +41,10 @@ class JsonLogHost final : public Host {
   // still tried.
   bool Failed() const { return failed_; }
 
+  // Writes one record that is not a log line (the result at the end of a
+  // run) as one line of JSON.
+  void WriteRecord(const std::string& jsonLine);
+
   void ShowLogLine(const LogLine& line) override;
   void Pump() override { inner_.Pump(); }
   void SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) override {
@@ -58,6 +62,8 @@ class JsonLogHost final : public Host {
   }
 
  private:
+  void WriteLine(const std::string& line);
+
   Host& inner_;
   std::ostream& file_;
   Clock clock_;

@@ -13,6 +13,7 @@
 #include "vob/vob_exception.h"
 #include "vob/vob_scanner_registry.h"
 #include "vob/vob_set.h"
+#include "vob/vob_set_coverage.h"
 
 namespace tarvella {
 
@@ -24,7 +25,15 @@ struct ScannedDomain {
   int entry = 0;
   VobDomain domain = VobDomain::Menus;
   std::filesystem::path ifoFile;
+  // None when the domain's first VOB file could not be scanned.
   std::shared_ptr<const TVobScaut> scanner;
+  // What the VOB files lack of what the IFO describes.
+  std::vector<std::string> problems;
+
+  bool Complete() const {
+    return scanner != nullptr && scanner->MapPrepared() && !scanner->ScanFailed() &&
+           !scanner->WasAborted() && problems.empty();
+  }
 };
 
 const char* DomainName(VobDomain domain) {
@@ -44,10 +53,6 @@ std::filesystem::path FirstVobFile(const IfoEntry& entry, VobDomain domain) {
   return files.empty() ? std::filesystem::path() : files.front();
 }
 
-bool Succeeded(const TVobScaut& scanner) {
-  return scanner.MapPrepared() && !scanner.ScanFailed() && !scanner.WasAborted();
-}
-
 json CellJson(const TVobScaut& scanner, const TCellDistances& cell) {
   return {{"vobId", cell.vobId},
           {"cellId", cell.cellId},
@@ -62,37 +67,47 @@ json CellJson(const TVobScaut& scanner, const TCellDistances& cell) {
 }
 
 json DomainJson(const ScannedDomain& scanned) {
-  const TVobScaut& scanner = *scanned.scanner;
   json files = json::array();
-  for (const std::filesystem::path& file : scanner.Files()) {
-    files.push_back(file.filename().string());
-  }
   json cells = json::array();
-  for (const TCellDistances& cell : scanner.Cells()) {
-    cells.push_back(CellJson(scanner, cell));
-  }
   json angles = json::array();
-  for (const AngleEntry& angle : scanner.Map().AngleTable()) {
-    angles.push_back(
-        {{"vobId", angle.vobId}, {"angle", angle.angleNumber}, {"seamless", angle.seamless}});
+  int fallbacks = 0;
+  if (const TVobScaut* scanner = scanned.scanner.get()) {
+    for (const std::filesystem::path& file : scanner->Files()) {
+      files.push_back(file.filename().string());
+    }
+    for (const TCellDistances& cell : scanner->Cells()) {
+      cells.push_back(CellJson(*scanner, cell));
+    }
+    for (const AngleEntry& angle : scanner->Map().AngleTable()) {
+      angles.push_back(
+          {{"vobId", angle.vobId}, {"angle", angle.angleNumber}, {"seamless", angle.seamless}});
+    }
+    fallbacks = scanner->QuickScanFallbacks();
   }
-  return {{"entry", scanned.entry},
-          {"domain", DomainName(scanned.domain)},
-          {"files", std::move(files)},
-          {"complete", Succeeded(scanner)},
-          {"quickScanFallbacks", scanner.QuickScanFallbacks()},
-          {"cells", std::move(cells)},
-          {"angles", std::move(angles)}};
+  return {{"entry", scanned.entry},       {"domain", DomainName(scanned.domain)},
+          {"files", std::move(files)},    {"complete", scanned.Complete()},
+          {"problems", scanned.problems}, {"quickScanFallbacks", fallbacks},
+          {"cells", std::move(cells)},    {"angles", std::move(angles)}};
 }
 
 std::string DomainText(const ScannedDomain& scanned) {
-  const TVobScaut& scanner = *scanned.scanner;
   std::string text = fmt::format("Entry {} ({}), {}:", scanned.entry,
                                  scanned.ifoFile.filename().string(), DomainName(scanned.domain));
+  if (scanned.scanner == nullptr) {
+    text += "  (scan incomplete)\n";
+    for (const std::string& problem : scanned.problems) {
+      text += "  " + problem + "\n";
+    }
+    return text;
+  }
+  const TVobScaut& scanner = *scanned.scanner;
   for (const std::filesystem::path& file : scanner.Files()) {
     text += fmt::format(" {}", file.filename().string());
   }
-  text += Succeeded(scanner) ? "\n" : "  (scan incomplete)\n";
+  text += scanned.Complete() ? "\n" : "  (scan incomplete)\n";
+  for (const std::string& problem : scanned.problems) {
+    text += "  " + problem + "\n";
+  }
   text +=
       "  VobID  CellID  Angle  File  Start sector  File  End sector  First PTM ms  Interleaved\n";
   for (const TCellDistances& cell : scanner.Cells()) {
@@ -129,23 +144,36 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   bool failed = false;
   const std::vector<IfoEntry>& entries = engine.Ifo().entries;
   for (std::size_t index = 0; index < entries.size(); ++index) {
+    if (!entries[index].Loaded()) {
+      continue;
+    }
     for (const VobDomain domain : {VobDomain::Menus, VobDomain::Titles}) {
-      const std::filesystem::path first = FirstVobFile(entries[index], domain);
-      if (first.empty()) {
-        continue;
-      }
-      auto scanner = std::make_shared<TVobScaut>(first);
-      try {
-        scanner->Scan(scanOptions, engine.Log(), host);
-      } catch (const EVOBException& error) {
-        err << "tarvella scan: " << first.string() << ": " << error.what() << '\n';
-        failed = true;
-        continue;
-      }
-      failed = failed || !Succeeded(*scanner);
       const int entry = static_cast<int>(index);
-      registry.File(entry, domain, scanner);
-      scanned.push_back({entry, domain, entries[index].fileName, scanner});
+      ScannedDomain result{entry, domain, entries[index].fileName, nullptr, {}};
+      const std::filesystem::path first = FirstVobFile(entries[index], domain);
+      if (!first.empty()) {
+        auto scanner = std::make_shared<TVobScaut>(first);
+        try {
+          scanner->Scan(scanOptions, engine.Log(), host);
+          registry.File(entry, domain, scanner);
+          result.scanner = std::move(scanner);
+        } catch (const EVOBException& error) {
+          err << "tarvella scan: " << first.string() << ": " << error.what() << '\n';
+          result.problems.push_back(first.filename().string() + " could not be read");
+        }
+      }
+      const VobSetShortfall shortfall = FindVobSetShortfall(
+          entries[index], domain, result.scanner ? &result.scanner->Map() : nullptr);
+      for (std::string& problem : ShortfallTexts(shortfall)) {
+        result.problems.push_back(std::move(problem));
+      }
+      // A domain with no VOB file that the IFO does not miss has nothing
+      // to scan.
+      if (first.empty() && result.problems.empty()) {
+        continue;
+      }
+      failed = failed || !result.Complete();
+      scanned.push_back(std::move(result));
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/cli/json_log_host.h"
 #include "app/log_model.h"
 
 #ifndef _WIN32
@@ -168,6 +169,13 @@ void TerminalHost::EndProgress() {
 }
 
 void TerminalHost::ShowLogLine(const LogLine& line) {
+  // On a terminal the message box and the log line that repeats it would
+  // say the same thing twice, one under the other.
+  const bool repeatsMessage = !lastMessage_.empty() && CaptionText(line.caption) == lastMessage_;
+  lastMessage_.clear();
+  if (repeatsMessage) {
+    return;
+  }
   const std::string text = TerminalText(SaveAsLine(line));
   const std::optional<int> code = options_.colour ? TerminalColourCode(line.colour) : std::nullopt;
   if (code) {
@@ -227,6 +235,7 @@ void TerminalHost::ShowDestination(std::string_view text) {
 
 void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon) {
   PrintLabelled(caption, text);
+  lastMessage_ = text;
 }
 
 AskAnswer TerminalHost::Ask(std::string_view text, std::string_view caption, AskButtons buttons,

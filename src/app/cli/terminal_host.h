@@ -85,6 +85,8 @@ class TerminalHost final : public Host {
   bool interrupted_ = false;
   // The panels' texts as last printed: the engine may set them per pack.
   std::array<std::string, 4> status_;
+  // The text of the message box just shown, until the next log line.
+  std::string lastMessage_;
 };
 
 }  // namespace tarvella

@@ -1,0 +1,85 @@
+#include "app/cli/run_result.h"
+
+#include <string_view>
+
+#include "app/damage_summary.h"
+#include "app/engine.h"
+
+namespace tarvella {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string_view KindName(DamageKind kind) {
+  switch (kind) {
+    case DamageKind::UnparsableSectors:
+      return "unparsableSectors";
+    case DamageKind::MissingSectors:
+      return "missingSectors";
+    case DamageKind::CellsNotFound:
+      return "cellsNotFound";
+    case DamageKind::MissingFile:
+      return "missingFile";
+    case DamageKind::UnreadableFile:
+      return "unreadableFile";
+    case DamageKind::IfoFromBackup:
+      return "ifoFromBackup";
+    case DamageKind::IfoDamaged:
+      return "ifoDamaged";
+    case DamageKind::TitleSetNotLoaded:
+      return "titleSetNotLoaded";
+    case DamageKind::SegmentMetAgain:
+      return "segmentMetAgain";
+  }
+  return "";
+}
+
+json SegmentJson(const DamagedSegment& segment) {
+  return {{"entry", segment.entry},
+          {"domain", segment.domain == VobDomain::Menus ? "menus" : "titles"},
+          {"vobId", segment.vobId},
+          {"cellId", segment.cellId}};
+}
+
+}  // namespace
+
+json DamageItemJson(const DamageItem& item) {
+  json object = {{"kind", KindName(item.kind)}, {"file", item.file.string()}};
+  if (item.sectors) {
+    object["firstSector"] = item.sectors->first;
+    object["lastSector"] = item.sectors->second;
+  }
+  if (!item.segments.empty()) {
+    json segments = json::array();
+    for (const DamagedSegment& segment : item.segments) {
+      segments.push_back(SegmentJson(segment));
+    }
+    object["segments"] = std::move(segments);
+  }
+  object["text"] = DamageItemText(item);
+  return object;
+}
+
+std::string JsonRecordLine(const json& record) {
+  return record.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json RunResultJson(int exitStatus, const Engine& engine) {
+  json damage = json::array();
+  for (const DamageItem& item : DamageSummary(engine.Ifo(), engine.Damage())) {
+    damage.push_back(DamageItemJson(item));
+  }
+  json unwritten = json::array();
+  for (const std::filesystem::path& file : engine.Failures().Files()) {
+    unwritten.push_back(file.string());
+  }
+  const bool damaged = !damage.empty();
+  return {{"result",
+           {{"exitStatus", exitStatus},
+            {"sourceDamaged", damaged},
+            {"damage", std::move(damage)},
+            {"unwrittenFiles", std::move(unwritten)}}}};
+}
+
+}  // namespace tarvella

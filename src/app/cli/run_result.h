@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "vob/source_damage.h"
+
+namespace tarvella {
+
+class Engine;
+
+// One entry of the damage summary as JSON: its kind ("unparsableSectors",
+// "missingSectors", "cellsNotFound", "missingFile", "unreadableFile",
+// "ifoFromBackup", "ifoDamaged", "titleSetNotLoaded", "segmentMetAgain"),
+// the file, the sectors and segments where it has them, and the summary's
+// line as "text".
+nlohmann::ordered_json DamageItemJson(const DamageItem& item);
+
+// The last record of `convert --json-log`:
+// {"result":{"exitStatus":0,"sourceDamaged":true,"damage":[…],"unwrittenFiles":[…]}}.
+nlohmann::ordered_json RunResultJson(int exitStatus, const Engine& engine);
+
+// A record as one line, with bytes that are not UTF-8 (names from a disc)
+// as U+FFFD, the way the log lines are written.
+std::string JsonRecordLine(const nlohmann::ordered_json& record);
+
+}  // namespace tarvella

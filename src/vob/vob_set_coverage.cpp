@@ -1,0 +1,183 @@
+#include "vob/vob_set_coverage.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "vob/vob_input_file.h"
+#include "vob/vob_set.h"
+
+namespace tarvella {
+
+namespace {
+
+const std::vector<CellAddress>& CellAddressesOf(const IfoEntry& entry, VobDomain domain) {
+  if (entry.IsVmg()) {
+    return entry.vmg.menuCellAddresses.entries;
+  }
+  return domain == VobDomain::Menus ? entry.vts.menuCellAddresses.entries
+                                    : entry.vts.titleCellAddresses.entries;
+}
+
+std::uint64_t DescribedSectors(const std::vector<CellAddress>& cells) {
+  std::uint64_t end = 0;
+  for (const CellAddress& cell : cells) {
+    end = std::max<std::uint64_t>(end, std::uint64_t{cell.lastSector} + 1);
+  }
+  return end;
+}
+
+std::uint64_t WholeSectors(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  return error ? 0 : size / kPackSize;
+}
+
+// The IFO's name with "VOB" in place of its extension: the menu VOB, and
+// the name the title VOBs are numbered from.
+std::filesystem::path MenuVobName(const std::filesystem::path& ifoFile) {
+  std::filesystem::path name = ifoFile;
+  return name.replace_extension(".VOB");
+}
+
+std::filesystem::path FirstTitleVobName(const std::filesystem::path& ifoFile) {
+  std::string stem = ifoFile.stem().string();
+  if (!stem.empty()) {
+    stem.back() = '1';
+  }
+  return ifoFile.parent_path() / (stem + ".VOB");
+}
+
+// The name the file after `vobFile` would have ("VTS_01_1.VOB" ->
+// "VTS_01_2.VOB"), whether or not it exists.
+std::filesystem::path FollowingVobName(const std::filesystem::path& vobFile) {
+  const std::string stem = vobFile.stem().string();
+  const std::size_t underscore = stem.rfind('_');
+  const int next = VobFileNumber(vobFile).value_or(0) + 1;
+  return vobFile.parent_path() /
+         (stem.substr(0, underscore + 1) + std::to_string(next) + vobFile.extension().string());
+}
+
+std::vector<std::filesystem::path> FilesOf(const IfoEntry& entry, VobDomain domain) {
+  if (domain == VobDomain::Menus) {
+    const std::filesystem::path menu = MenuVobFile(entry.fileName);
+    return menu.empty() ? std::vector<std::filesystem::path>{}
+                        : std::vector<std::filesystem::path>{menu};
+  }
+  return TitleVobFiles(entry.fileName);
+}
+
+bool Met(const VobMap& scanned, const CellAddress& cell) {
+  return std::any_of(scanned.Cells().begin(), scanned.Cells().end(),
+                     [&cell](const TCellDistances& met) {
+                       return met.vobId == cell.vobId && met.cellId == cell.cellId;
+                     });
+}
+
+std::string SegmentsText(const std::vector<CellAddress>& cells) {
+  std::string text;
+  std::set<std::pair<int, int>> named;
+  for (const CellAddress& cell : cells) {
+    if (named.insert({cell.vobId, cell.cellId}).second) {
+      text +=
+          fmt::format("{}VobID {} CellID {}", text.empty() ? "" : ", ", cell.vobId, cell.cellId);
+    }
+  }
+  return text;
+}
+
+std::vector<DamagedSegment> SegmentsOf(const std::vector<CellAddress>& cells, int entryIndex,
+                                       VobDomain domain) {
+  std::set<DamagedSegment> segments;
+  for (const CellAddress& cell : cells) {
+    segments.insert({entryIndex, domain, cell.vobId, cell.cellId});
+  }
+  return {segments.begin(), segments.end()};
+}
+
+}  // namespace
+
+VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
+                                    const VobMap* scanned) {
+  VobSetShortfall shortfall;
+  if (!entry.Loaded() || (domain == VobDomain::Titles && entry.kind != IfoKind::Vts)) {
+    return shortfall;
+  }
+  const std::vector<CellAddress>& cells = CellAddressesOf(entry, domain);
+  shortfall.sectorsDescribed = DescribedSectors(cells);
+  if (shortfall.sectorsDescribed == 0) {
+    return shortfall;
+  }
+  const std::vector<std::filesystem::path> files = FilesOf(entry, domain);
+  for (const std::filesystem::path& file : files) {
+    shortfall.sectorsPresent += WholeSectors(file);
+  }
+  if (files.empty()) {
+    shortfall.missingFile = domain == VobDomain::Menus ? MenuVobName(entry.fileName)
+                                                       : FirstTitleVobName(entry.fileName);
+  } else {
+    shortfall.lastFile = files.back();
+    if (domain == VobDomain::Titles && shortfall.sectorsPresent < shortfall.sectorsDescribed) {
+      // A following file that is there but cannot be read as one is the
+      // cause; one that is simply absent may be, or the last file was cut.
+      const std::filesystem::path next = FollowingVobName(files.back());
+      const std::string problem = VobFileProblem(next);
+      if (!problem.empty() && problem != kMissingVobFile) {
+        shortfall.missingFile = next;
+      }
+    }
+  }
+  if (!shortfall.missingFile.empty()) {
+    shortfall.missingReason = VobFileProblem(shortfall.missingFile);
+  }
+  for (const CellAddress& cell : cells) {
+    if (cell.lastSector >= shortfall.sectorsPresent) {
+      shortfall.cellsCut.push_back(cell);
+    } else if (scanned != nullptr && !Met(*scanned, cell)) {
+      shortfall.cellsNotFound.push_back(cell);
+    }
+  }
+  return shortfall;
+}
+
+std::vector<std::string> ShortfallTexts(const VobSetShortfall& shortfall) {
+  std::vector<std::string> texts;
+  if (!shortfall.missingFile.empty()) {
+    texts.push_back(
+        fmt::format("{} {}", shortfall.missingFile.filename().string(), shortfall.missingReason));
+  }
+  if (shortfall.sectorsPresent < shortfall.sectorsDescribed) {
+    texts.push_back(fmt::format("sectors {}-{} that the IFO describes are missing ({})",
+                                shortfall.sectorsPresent, shortfall.sectorsDescribed - 1,
+                                SegmentsText(shortfall.cellsCut)));
+  }
+  if (!shortfall.cellsNotFound.empty()) {
+    texts.push_back(
+        fmt::format("cells not found in the VOB files: {}", SegmentsText(shortfall.cellsNotFound)));
+  }
+  return texts;
+}
+
+void RecordShortfall(const VobSetShortfall& shortfall, int entryIndex, VobDomain domain,
+                     SourceDamage& damage) {
+  if (!shortfall.missingFile.empty()) {
+    damage.MissingFile(shortfall.missingFile, shortfall.missingReason,
+                       shortfall.lastFile.empty()
+                           ? SegmentsOf(shortfall.cellsCut, entryIndex, domain)
+                           : std::vector<DamagedSegment>{});
+  }
+  if (shortfall.sectorsPresent < shortfall.sectorsDescribed && !shortfall.lastFile.empty()) {
+    damage.MissingSectors(shortfall.lastFile, shortfall.sectorsPresent,
+                          shortfall.sectorsDescribed - 1,
+                          SegmentsOf(shortfall.cellsCut, entryIndex, domain));
+  }
+  if (!shortfall.cellsNotFound.empty()) {
+    damage.CellsNotFound(shortfall.lastFile,
+                         SegmentsOf(shortfall.cellsNotFound, entryIndex, domain));
+  }
+}
+
+}  // namespace tarvella
