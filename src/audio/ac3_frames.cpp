@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -58,6 +59,9 @@ unsigned BsModeOf(std::span<const std::uint8_t> header) {
 unsigned ChannelModeOf(std::span<const std::uint8_t> header) {
   return header[6] >> 5;
 }
+unsigned BitStreamIdOf(std::span<const std::uint8_t> header) {
+  return header[5] >> 3;
+}
 
 // The first `count` bytes of the file, or nothing when it has fewer.
 std::vector<std::uint8_t> ReadHead(const std::filesystem::path& file, std::size_t count) {
@@ -84,6 +88,42 @@ std::size_t FirstSyncOffset(std::span<const std::uint8_t> buffer) {
     }
   }
   return 0;
+}
+
+// bsid 9 and 10 are the half and quarter sample rate forms of AC-3; 16 is E-AC-3, whose header
+// carries other fields at these positions.
+constexpr unsigned kHighestAC3BitStreamId = 10;
+
+// Whole frames of the first frame's size are counted, so the second frame must start where the
+// first one ends.
+bool SecondFrameFollows(const std::filesystem::path& file, std::uint32_t frameSize) {
+  std::array<std::uint8_t, 2> sync{};
+  const std::size_t got = ReadFileBytes(file, frameSize, sync);
+  return got < sync.size() || StartsWithAC3SyncWord(sync);
+}
+
+std::vector<std::string> ProblemsOf(const std::filesystem::path& file,
+                                    std::span<const std::uint8_t> header,
+                                    const AC3Attributes& attributes) {
+  std::vector<std::string> problems;
+  if (attributes.sampleRateCode == 3) {
+    problems.emplace_back("sample rate code 3 is reserved: no frame size, no frames");
+  }
+  const unsigned frameSizeCode = FrameSizeCodeOf(header);
+  if (frameSizeCode >= kFrameWords.size()) {
+    problems.push_back("frame size code " + std::to_string(frameSizeCode) +
+                       " is reserved: no frame size, no bit rate");
+  }
+  const unsigned bsid = BitStreamIdOf(header);
+  if (bsid > kHighestAC3BitStreamId) {
+    problems.push_back("bsid " + std::to_string(bsid) +
+                       " is not AC-3: the fields are read where AC-3 has them");
+  }
+  if (attributes.frameSize != 0 && !SecondFrameFollows(file, attributes.frameSize)) {
+    problems.push_back("no frame starts at byte " + std::to_string(attributes.frameSize) +
+                       ", where the first one ends: frames are counted at its size");
+  }
+  return problems;
 }
 
 enum class CopyResult { TargetNotOpened, Incomplete, Complete };
@@ -269,6 +309,9 @@ AC3Attributes ReadAC3Attributes(const std::filesystem::path& file) {
   attributes.frameSize = AC3FrameSize(attributes.sampleRateCode, FrameSizeCodeOf(head));
   attributes.samples = SamplesOf(head, RegularFileSize(file));
   attributes.frameCount = attributes.samples / kAC3SamplesPerFrame;
+  if (attributes.startsWithSync) {
+    attributes.problems = ProblemsOf(file, head, attributes);
+  }
   return attributes;
 }
 

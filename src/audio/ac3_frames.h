@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "media/timecode.h"
 
@@ -84,6 +86,10 @@ struct AC3Attributes {
   std::uint32_t frameSize = 0;
   std::uint64_t frameCount = 0;  // whole frames of frameSize in the file; 0 without sync
   std::uint64_t samples = 0;     // as GetAC3Samples
+  // One sentence per value of a file starting with the sync word that cannot be right: the
+  // reserved sample rate code 3, a frame size code above 37, a bsid above 10 (not an AC-3
+  // stream: E-AC-3 has 16), no second frame where the first one ends. Empty for a sound file.
+  std::vector<std::string> problems;
 };
 
 // The same values as the single readers above give. The duration is

@@ -113,16 +113,59 @@ bool HasDtsExtension(const std::filesystem::path& file) {
   return extension == ".dts";
 }
 
+// The size the frames are counted at: the first frame's, unless the bytes after it are not a
+// second frame.
+std::uint64_t CountedFrameSize(const std::filesystem::path& file, const CoreFields& first) {
+  const std::uint64_t frameSize = first.fsize + 1;
+  std::array<std::uint8_t, kHeaderBytes> next{};
+  if (ReadFileBytes(file, frameSize, next) == next.size() && SyncOf(next) != kDTSCoreSyncWord) {
+    return kFallbackFrameSize;
+  }
+  return frameSize;
+}
+
 std::uint64_t FrameCountOf(const std::filesystem::path& file, const CoreFields& first) {
   if (first.sync != kDTSCoreSyncWord) {
     return 0;
   }
-  std::uint64_t frameSize = first.fsize + 1;
-  std::array<std::uint8_t, kHeaderBytes> next{};
-  if (ReadFileBytes(file, frameSize, next) == next.size() && SyncOf(next) != kDTSCoreSyncWord) {
-    frameSize = kFallbackFrameSize;
+  return RegularFileSize(file) / CountedFrameSize(file, first);
+}
+
+// SFREQ codes that the core header leaves invalid; the table still gives some of them a rate.
+bool IsCoreSampleRateCode(unsigned sfreq) {
+  return sfreq != 0 && sfreq != 4 && sfreq != 5 && sfreq != 9 && sfreq != 10;
+}
+
+constexpr std::uint32_t kSmallestFrameSize = 96;
+// A sample block holds 32 samples of each channel.
+constexpr unsigned kCountedSampleBlocks = kDTSSamplesPerFrame / 32;
+
+std::vector<std::string> ProblemsOf(const std::filesystem::path& file, const CoreFields& fields) {
+  std::vector<std::string> problems;
+  if (!IsCoreSampleRateCode(fields.sfreq)) {
+    const std::uint32_t rate = DTSSampleRate(fields.sfreq);
+    problems.push_back(
+        "sample rate code " + std::to_string(fields.sfreq) + " is no core sample rate" +
+        (rate == 0 ? ": no sample rate" : " (read as " + std::to_string(rate) + " Hz)"));
   }
-  return RegularFileSize(file) / frameSize;
+  const std::uint32_t frameSize = fields.fsize + 1;
+  if (frameSize < kSmallestFrameSize) {
+    problems.push_back("frame size " + std::to_string(frameSize) +
+                       " bytes is below the smallest frame of 96 bytes");
+  }
+  if (fields.amode >= kArrangements.size()) {
+    problems.push_back("channel arrangement " + std::to_string(fields.amode) +
+                       " has no entry: its channels are unknown");
+  }
+  if (fields.nblks + 1 != kCountedSampleBlocks) {
+    problems.push_back("frames of " + std::to_string(fields.nblks + 1) +
+                       " sample blocks: samples are counted at 16 blocks a frame");
+  }
+  if (CountedFrameSize(file, fields) != frameSize) {
+    problems.push_back("no frame starts at byte " + std::to_string(frameSize) +
+                       ", where the first one ends: frames are counted at 2048 bytes");
+  }
+  return problems;
 }
 
 unsigned LfeOnOf(const std::filesystem::path& file) {
@@ -210,6 +253,7 @@ DTSAttributes ReadDTSAttributes(const std::filesystem::path& file) {
   attributes.frameSize = fields.fsize + 1;
   attributes.frameCount = FrameCountOf(file, fields);
   attributes.samples = attributes.frameCount * kDTSSamplesPerFrame;
+  attributes.problems = ProblemsOf(file, fields);
   return attributes;
 }
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvella {
 
@@ -74,6 +76,11 @@ struct DTSAttributes {
   std::uint32_t frameSize = 0;  // bytes, of the first frame
   std::uint64_t frameCount = 0;
   std::uint64_t samples = 0;  // frameCount x 512
+  // One sentence per value of a file starting with a core frame that cannot be right: a sample
+  // rate code that is no core rate (0, 4, 5, 9, 10), a frame under 96 bytes, an arrangement code
+  // without an entry, frames of other than 16 sample blocks (samples are counted at 16), no
+  // second frame where the first one ends. Empty for a sound file.
+  std::vector<std::string> problems;
 };
 
 // The values the single readers above give, for any file name (the header is read as if forced);

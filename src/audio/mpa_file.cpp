@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/file_bytes.h"
 #include "media/parser_exceptions.h"
 
 namespace tarvella {
@@ -30,17 +31,26 @@ bool TagAt(const std::vector<std::uint8_t>& bytes, std::size_t offset, const cha
 // stereo stream, a false sync in the audio data) is passed over.
 class FrameTally {
  public:
-  void Add(const TMPAFrame& frame) {
+  // True when the frame was counted.
+  bool Add(const TMPAFrame& frame) {
     if (!frame.valid) {
-      return;
+      return false;
     }
     if (count_ == 0) {
       reference_ = frame;
     } else if (!Matches(frame)) {
-      return;
+      ++passedOver_;
+      return false;
     }
     ++count_;
     totalSamples_ += static_cast<std::uint32_t>(frame.SamplesPerFrame());
+    return true;
+  }
+
+  // The counted frame just added runs past the end of the file.
+  void CutShort(std::int64_t present, int length) {
+    cutShort_ = "the last frame is cut short: " + std::to_string(present) + " of its " +
+                std::to_string(length) + " bytes are in the file";
   }
 
   bool Empty() const { return count_ == 0; }
@@ -62,6 +72,7 @@ class FrameTally {
     info.privateBit = reference_.privateBit;
     info.copyright = reference_.copyright;
     info.original = reference_.original;
+    info.problems = Problems();
     return info;
   }
 
@@ -71,9 +82,34 @@ class FrameTally {
            MPAChannelCount(frame.channelMode) == MPAChannelCount(reference_.channelMode);
   }
 
+  std::vector<std::string> Problems() const {
+    std::vector<std::string> problems;
+    if (reference_.emphasis == kReservedEmphasis) {
+      problems.emplace_back("emphasis 2 is reserved");
+    }
+    if (reference_.bitRate == 0) {
+      problems.emplace_back(
+          "free-format bit rate: frames are found by their sync words, the count may be off");
+    }
+    if (passedOver_ > 0) {
+      problems.push_back(std::to_string(passedOver_) +
+                         (passedOver_ == 1 ? " frame differs" : " frames differ") +
+                         " from the first in sample rate, layer or channels and "
+                         "were not counted");
+    }
+    if (!cutShort_.empty()) {
+      problems.push_back(cutShort_);
+    }
+    return problems;
+  }
+
+  static constexpr std::uint8_t kReservedEmphasis = 2;
+
   TMPAFrame reference_;
   std::uint32_t count_ = 0;
   std::uint32_t totalSamples_ = 0;
+  std::uint32_t passedOver_ = 0;
+  std::string cutShort_;
 };
 
 }  // namespace
@@ -211,9 +247,17 @@ MPAInfo AnalyseMPA(const std::filesystem::path& fileName, bool allFrames) {
   }
   file.SkipID3v2();
   file.ReadInfoFrame();
+  const auto fileSize = static_cast<std::int64_t>(RegularFileSize(fileName));
   FrameTally tally;
   while (file.FindSync()) {
-    tally.Add(file.NextFrame());
+    const TMPAFrame& frame = file.NextFrame();
+    if (tally.Add(frame)) {
+      const std::int64_t start = file.Position() - kHeaderSize;
+      const int length = frame.FrameLength();
+      if (start + length > fileSize) {
+        tally.CutShort(fileSize - start, length);
+      }
+    }
     file.SkipFrame();
     if (!allFrames && !tally.Empty()) {
       break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "audio/mpa_frame.h"
@@ -33,6 +34,11 @@ struct MPAInfo {
   bool privateBit = false;
   bool copyright = false;
   bool original = false;
+  // One sentence per thing about the counted frames that cannot be right: the reserved emphasis
+  // 2, a free-format bit rate (frames are then found by their sync words alone), valid frames
+  // that differ from the first and were not counted, a last frame the file does not hold whole
+  // (it is counted). Empty for a sound file.
+  std::vector<std::string> problems;
 };
 
 // Walks an MPEG audio elementary stream file frame by frame. Reads go through a buffer of its

@@ -43,6 +43,18 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
 #endif
 }
 
+std::optional<std::uint64_t> TellFile(std::FILE* file) {
+#ifdef _WIN32
+  const std::int64_t position = _ftelli64(file);
+#else
+  const std::int64_t position = ftello(file);
+#endif
+  if (position < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(position);
+}
+
 bool WriteAll(std::FILE* file, const std::uint8_t* bytes, std::size_t count) {
   return count == 0 || std::fwrite(bytes, 1, count, file) == count;
 }
@@ -191,47 +203,53 @@ bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, int bitsPerSample, in
 }
 
 WavHeader ReadWAVHeader(const std::filesystem::path& file) {
-  WavHeader header;
+  return ReadWAVLayout(file).header;
+}
+
+WavLayout ReadWAVLayout(const std::filesystem::path& file) {
+  WavLayout layout;
+  WavHeader& header = layout.header;
   File wav = OpenFile(file, "rb");
   std::array<std::uint8_t, 12> riff{};
   if (wav == nullptr || !ReadExactly(wav.get(), riff)) {
-    return header;
+    return layout;
   }
   header.riffId = IdAt(riff.data());
   header.riffSize = Le32(riff.data() + 4);
   header.waveId = IdAt(riff.data() + 8);
   if (header.waveId != ChunkIdOf("WAVE")) {
-    return header;
+    return layout;
   }
   const std::optional<ChunkHeader> format = ReadChunkHeader(wav.get());
   if (!format) {
-    return header;
+    return layout;
   }
   header.formatId = format->id;
   header.formatSize = format->size;
   if (format->size != 16 && format->size != 18 && format->size != 40) {
     header.dataId = ChunkIdOf("data");
-    return header;
+    return layout;
   }
   std::array<std::uint8_t, 16> fields{};
   if (!ReadExactly(wav.get(), fields)) {
-    return header;
+    return layout;
   }
   ReadFormatFields(fields, header);
   if (!SkipChunkBody(wav.get(), format->size - fields.size())) {
-    return header;
+    return layout;
   }
   while (const std::optional<ChunkHeader> chunk = ReadChunkHeader(wav.get())) {
     if (chunk->id == ChunkIdOf("data")) {
       header.dataId = chunk->id;
       header.dataSize = chunk->size;
-      return header;
+      layout.dataOffset = TellFile(wav.get());
+      return layout;
     }
     if (!SkipChunkBody(wav.get(), chunk->size)) {
       break;
     }
   }
-  return header;
+  return layout;
 }
 
 }  // namespace tarvella

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "audio/wav_header.h"
 
@@ -23,7 +25,18 @@ bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, int bitsPerSample, in
 // format chunk (of 16, 18 or 40 bytes; any other size leaves the format
 // fields 0 and gives a data size of 0), and the header of the data chunk,
 // found by skipping the chunks between. Fields the file does not have stay
-// 0; a file without a data chunk has a data size of 0.
+// 0; a file without a data chunk has a data size of 0. The sizes are those
+// the file states, whether or not it holds that many bytes.
 WavHeader ReadWAVHeader(const std::filesystem::path& file);
+
+// The header as ReadWAVHeader gives it, with where the sample data starts.
+struct WavLayout {
+  WavHeader header;
+  // Offset of the first byte after the data chunk's header; nothing when
+  // no data chunk was found.
+  std::optional<std::uint64_t> dataOffset;
+};
+
+WavLayout ReadWAVLayout(const std::filesystem::path& file);
 
 }  // namespace tarvella

@@ -6,9 +6,10 @@
 #include <system_error>
 
 #include "media/file_bit_stream.h"
+#include "media/windows_file_time.h"
 #include "video/element_records.h"
 #include "video/m2v_stream.h"
-#include "media/windows_file_time.h"
+#include "video/video_problems.h"
 
 namespace tarvella {
 namespace {
@@ -139,6 +140,7 @@ VideoProbe ProbeVideo(const std::filesystem::path& video, bool useCache,
   probe.info =
       useCache ? AnalyseVideo(video, callbacks) : AnalyseVideoWithoutCache(video, callbacks);
   probe.still = IsStillVideo(video);
+  probe.problems = VideoInfoProblems(probe.info);
   return probe;
 }
 

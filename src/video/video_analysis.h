@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "video/video_callbacks.h"
 #include "video/video_info_record.h"
@@ -39,6 +41,8 @@ struct VideoProbe {
   VideoInfoRecord info;
   // IsStillVideo of the file.
   bool still = false;
+  // VideoInfoProblems of the record.
+  std::vector<std::string> problems;
 };
 
 // Analyses a file for a look at it: with `useCache` false nothing is written beside the file.

@@ -73,12 +73,15 @@ int RunProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) 
     err << "tarvella probe: " << name << " holds no " << kind->name << " stream\n";
     return kExitFailure;
   }
+  for (const std::string& problem : report->problems) {
+    err << "tarvella probe: " << name << ": " << problem << '\n';
+  }
   if (options.json) {
     out << ProbeReportJson(options.file, *report).dump(2) << '\n';
   } else {
     out << ProbeReportText(options.file, *report);
   }
-  return out ? kExitSuccess : kExitFailure;
+  return out && report->Valid() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace tarvella

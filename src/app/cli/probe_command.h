@@ -15,7 +15,9 @@ struct ProbeOptions {
 
 // `tarvella probe`: reads the attributes of one elementary stream file,
 // chosen by its extension, and prints them to `out`; what went wrong goes to
-// `err`. Only reads the file. Returns the exit status.
+// `err`, with one line per value of the file that cannot be right. Only reads
+// the file. Returns the exit status: a failure also for a file with such
+// values, whose attributes are printed all the same.
 int RunProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err);
 
 // The extensions probe knows, for the help text: ".ac3 .dts .mpa .wav".

@@ -34,6 +34,8 @@ nlohmann::ordered_json ProbeReportJson(const std::filesystem::path& file,
   for (const ProbeField& field : report.fields) {
     json[field.key] = field.value;
   }
+  json["valid"] = report.Valid();
+  json["problems"] = report.problems;
   return json;
 }
 

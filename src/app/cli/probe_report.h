@@ -21,6 +21,10 @@ struct ProbeField {
 struct ProbeReport {
   std::string format;  // "AC-3", "DTS", "MPEG audio", "WAV", "MPEG video"
   std::vector<ProbeField> fields;
+  // The values of the file that cannot be right, one sentence each, as its reader found them.
+  std::vector<std::string> problems;
+
+  bool Valid() const { return problems.empty(); }
 
   void Add(std::string key, std::string label, nlohmann::ordered_json value,
            std::string unit = {}) {
@@ -31,7 +35,8 @@ struct ProbeReport {
 // "File: …", "Format: …", then one "Label: value unit" line per field.
 std::string ProbeReportText(const std::filesystem::path& file, const ProbeReport& report);
 
-// {"file": …, "format": …, key: value …} in the order of the fields.
+// {"file": …, "format": …, key: value …, "valid": …, "problems": […]} in the order of the
+// fields.
 nlohmann::ordered_json ProbeReportJson(const std::filesystem::path& file,
                                        const ProbeReport& report);
 

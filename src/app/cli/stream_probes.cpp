@@ -6,7 +6,7 @@
 #include "audio/dts_frames.h"
 #include "audio/mpa_file.h"
 #include "audio/mpa_frame.h"
-#include "audio/wave_lib.h"
+#include "audio/wav_attributes.h"
 #include "media/timecode.h"
 #include "media/timecode_text.h"
 #include "video/video_analysis.h"
@@ -79,7 +79,7 @@ std::optional<ProbeReport> ProbeAc3File(const std::filesystem::path& file, doubl
   if (!ac3.startsWithSync) {
     return std::nullopt;
   }
-  ProbeReport report{.format = "AC-3", .fields = {}};
+  ProbeReport report{.format = "AC-3", .fields = {}, .problems = ac3.problems};
   report.Add("sampleRate", "Sample rate", ac3.sampleRate, "Hz");
   report.Add("channels", "Channels", ac3.channels);
   report.Add("channelMode", "Channel mode", std::string(AC3ChannelModeText(ac3.channelMode)));
@@ -96,7 +96,7 @@ std::optional<ProbeReport> ProbeDtsFile(const std::filesystem::path& file, doubl
   if (!dts.startsWithSync) {
     return std::nullopt;
   }
-  ProbeReport report{.format = "DTS", .fields = {}};
+  ProbeReport report{.format = "DTS", .fields = {}, .problems = dts.problems};
   report.Add("sampleRate", "Sample rate", dts.sampleRate, "Hz");
   report.Add("channels", "Channels", dts.channels);
   report.Add("channelArrangement", "Channel arrangement", std::string(dts.channelText));
@@ -112,7 +112,7 @@ std::optional<ProbeReport> ProbeMpaFile(const std::filesystem::path& file, doubl
   if (mpa.frameCount == 0) {
     return std::nullopt;
   }
-  ProbeReport report{.format = "MPEG audio", .fields = {}};
+  ProbeReport report{.format = "MPEG audio", .fields = {}, .problems = mpa.problems};
   report.Add("version", "Version", MpaVersionText(mpa.version));
   report.Add("layer", "Layer", MpaLayerText(mpa.layer));
   report.Add("sampleRate", "Sample rate", mpa.sampleRate, "Hz");
@@ -124,12 +124,13 @@ std::optional<ProbeReport> ProbeMpaFile(const std::filesystem::path& file, doubl
 }
 
 std::optional<ProbeReport> ProbeWavFile(const std::filesystem::path& file, double fps) {
-  const WavHeader wav = ReadWAVHeader(file);
-  if (wav.waveId != ChunkIdOf("WAVE") || wav.channels == 0 || wav.blockAlign == 0) {
+  const WavAttributes attributes = ReadWAVAttributes(file);
+  const WavHeader& wav = attributes.header;
+  if (wav.waveId != ChunkIdOf("WAVE")) {
     return std::nullopt;
   }
-  const std::uint64_t samples = wav.dataSize / wav.blockAlign;
-  ProbeReport report{.format = "WAV", .fields = {}};
+  const std::uint64_t samples = attributes.samples;
+  ProbeReport report{.format = "WAV", .fields = {}, .problems = attributes.problems};
   report.Add("sampleRate", "Sample rate", wav.sampleRate, "Hz");
   report.Add("channels", "Channels", wav.channels);
   report.Add("bitsPerSample", "Bits per sample", wav.bitsPerSample);
@@ -142,10 +143,11 @@ std::optional<ProbeReport> ProbeWavFile(const std::filesystem::path& file, doubl
 std::optional<ProbeReport> ProbeM2vFile(const std::filesystem::path& file, double /*fps*/) {
   const VideoProbe video = ProbeVideo(file, false);
   const VideoInfoRecord& info = video.info;
-  if (info.width == 0 || info.height == 0) {
+  // A stream with pictures but no usable sequence header is a damaged stream, not none.
+  if ((info.width == 0 || info.height == 0) && info.framesCounted == 0) {
     return std::nullopt;
   }
-  ProbeReport report{.format = "MPEG video", .fields = {}};
+  ProbeReport report{.format = "MPEG video", .fields = {}, .problems = video.problems};
   report.Add("mpegVersion", "MPEG version", info.mpegVersion);
   report.Add("width", "Width", info.width);
   report.Add("height", "Height", info.height);
