@@ -82,8 +82,9 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
           [&current] { return current != nullptr ? current->VideoSize() : PictureSize{}; },
       .supToBitmaps = {},
       .pcmToWav =
-          [](const std::filesystem::path& pcmFile, const LpcmFormat& format) {
-            return ConvertPCMToWAV(pcmFile, format.bitsPerSample, format.channels,
+          [](const std::filesystem::path& pcmFile, const LpcmFormat& format,
+             const WavTarget& target) {
+            return ConvertPCMToWAV(pcmFile, target, format.bitsPerSample, format.channels,
                                    format.sampleRate);
           },
       .failures = &engine.Failures()};
@@ -101,7 +102,8 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                        .subpictureIndex = run.subpictureIndex,
                        .failures = engine.Failures(),
                        .closeHooks = MakeCloseConversions(conversions),
-                       .mainModeFlag = false};
+                       .mainModeFlag = false,
+                       .segmentMetAgain = {}};
   std::unique_ptr<TIFOData> pass;
   try {
     pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
