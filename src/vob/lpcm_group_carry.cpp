@@ -24,8 +24,9 @@ void LpcmGroupCarry::Write(const TVobStreamKey& key, const LpcmFormat& format,
   if (!held.bytes.empty()) {
     if (held.format != format) {
       LeaveOut(held, " is followed by another LPCM format inside a sample group: ");
-    } else if (segment > held.segment + 1) {
-      // The stream skipped a segment: what comes now starts afresh.
+    } else if (segment > held.segment + 1 && file != held.file) {
+      // The stream skipped a segment and does not go on in its own file:
+      // what comes now starts afresh.
       LeaveOut(held, " ends inside an LPCM sample group: ");
     }
   }
@@ -60,11 +61,6 @@ void LpcmGroupCarry::LeaveOutAll() {
     }
   }
   held_.clear();
-}
-
-std::size_t LpcmGroupCarry::HeldBytes(const TVobStreamKey& key) const {
-  const auto found = held_.find(key);
-  return found == held_.end() ? 0 : found->second.bytes.size();
 }
 
 void LpcmGroupCarry::LeaveOut(Held& held, std::string_view why) {

@@ -29,9 +29,10 @@ class LpcmGroupCarry {
 
   // Writes the sample bytes of one packet of `key` into `file` through
   // `write`, whole groups only. `segment` numbers the segments of the pass:
-  // held bytes go on only in their own segment or the one right after, and
-  // only in the same format; otherwise they are left out and the log says
-  // so. A format without a known group layout is written as it comes.
+  // held bytes go on only in their own file, or in the file of the segment
+  // right after theirs, and only in the same format; otherwise they are left
+  // out and the log says so. A format without a known group layout is
+  // written as it comes.
   void Write(const TVobStreamKey& key, const LpcmFormat& format, std::uint64_t segment,
              const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
              const Writer& write);
@@ -40,9 +41,6 @@ class LpcmGroupCarry {
   // cannot be decoded and is left out (as decoders drop it); the log says
   // so.
   void LeaveOutAll();
-
-  // The bytes held for `key`.
-  std::size_t HeldBytes(const TVobStreamKey& key) const;
 
  private:
   struct Held {

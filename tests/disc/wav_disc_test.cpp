@@ -177,6 +177,45 @@ INSTANTIATE_TEST_SUITE_P(LpcmDiscs, WavDiscTest,
                                   (mode.empty() ? "" : "_TitleMode" + mode);
                          });
 
+// One changed VOB_IDN makes a VOBU of cell 3 a segment of VobID 2, and
+// VobID 1 is met again after it: its WAV files go on with the samples after
+// that VOBU, so that they and the VobID 2 files hold every sample once.
+TEST(DamagedNavPackWavTest, ASegmentMetAgainContinuesItsWavFiles) {
+  const fs::path disc = testing::TestDiscFolder("damaged_nav_vobid");
+  testing::ConfigFolder config;
+  testing::ScratchFolder out;
+  const fs::path project = out.path() / "project";
+  std::ostringstream err;
+  ASSERT_EQ(RunConvert({.source = disc, .destination = project}, err), kExitSuccess) << err.str();
+  EXPECT_EQ(err.str().find("exists!"), std::string::npos) << err.str();
+  const fs::path titles = project / "VTS_01" / "Titles";
+  const std::string vobs = testing::FfmpegInput(TitleVobFiles(disc / "VTS_01_0.IFO"));
+  for (const std::string stream : {"a0", "a1"}) {
+    SCOPED_TRACE(stream);
+    EXPECT_NE(err.str().find("met again: t01_v001x005_" + stream +
+                             ".pcm continued in t01_v001x005_" + stream + ".wav."),
+              std::string::npos)
+        << err.str();
+    const std::vector<std::int32_t> theirs = FfmpegSamples(vobs, "0:i:0x" + stream, out.path());
+    const std::vector<std::int32_t> vob1 =
+        FfmpegSamples((titles / ("t01_v001x005_" + stream + ".wav")).string(), "0:a", out.path());
+    const std::vector<std::int32_t> vob2 =
+        FfmpegSamples((titles / ("t01_v002c003_" + stream + ".wav")).string(), "0:a", out.path());
+    ASSERT_FALSE(vob2.empty());
+    ASSERT_EQ(vob1.size() + vob2.size(), theirs.size());
+    // VobID 1 up to the damaged VOBU, VobID 2, then VobID 1 again.
+    const auto split = static_cast<std::size_t>(
+        std::mismatch(vob1.begin(), vob1.end(), theirs.begin()).first - vob1.begin());
+    ASSERT_LE(split + vob2.size(), theirs.size());
+    const auto at = [&](std::size_t index) {
+      return theirs.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    EXPECT_TRUE(std::equal(vob2.begin(), vob2.end(), at(split)));
+    EXPECT_TRUE(std::equal(vob1.begin() + static_cast<std::ptrdiff_t>(split), vob1.end(),
+                           at(split + vob2.size()), theirs.end()));
+  }
+}
+
 // Counts the LPCM sample bytes of each cell, per sub-stream.
 class LpcmBytesPerCell final : public PacketConsumer {
  public:
