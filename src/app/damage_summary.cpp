@@ -104,6 +104,9 @@ std::string DamageItemText(const DamageItem& item) {
     case DamageKind::CellsNotFound:
       return fmt::format("{}: cells the IFO describes were not found in the VOB set{}", file,
                          segments);
+    case DamageKind::CellsNotDescribed:
+      return fmt::format("{}: navigation packs name cells the IFO does not describe{}", file,
+                         segments);
     case DamageKind::MissingFile:
       return fmt::format("{} {}{}", file, item.detail, segments);
     case DamageKind::UnreadableFile:

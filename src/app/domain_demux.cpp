@@ -65,6 +65,17 @@ class PassTrackSink final : public TrackListSink {
   const TIFOData* pass_ = nullptr;
 };
 
+// A stream file that a segment met again after another segment is kept
+// whole (continued, or left alone for a new file): still, the source's
+// navigation data were damaged there, and the summary says so.
+void RecordSegmentMetAgain(SourceDamage& damage, const TIFOData* pass, std::uint16_t vobId,
+                           std::uint8_t cellId, const std::filesystem::path& file, bool continued) {
+  const DamagedSegment segment{pass != nullptr ? static_cast<int>(pass->EntryIndex()) : 0,
+                               pass != nullptr ? pass->Domain() : VobDomain::Titles, vobId, cellId};
+  damage.SegmentMetAgain(file, segment,
+                         continued ? "the file was continued." : "its data went to this new file.");
+}
+
 }  // namespace
 
 bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain) {
@@ -83,8 +94,9 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
           [&current] { return current != nullptr ? current->VideoSize() : PictureSize{}; },
       .supToBitmaps = {},
       .pcmToWav =
-          [](const std::filesystem::path& pcmFile, const LpcmFormat& format) {
-            return ConvertPCMToWAV(pcmFile, format.bitsPerSample, format.channels,
+          [](const std::filesystem::path& pcmFile, const LpcmFormat& format,
+             const WavTarget& target) {
+            return ConvertPCMToWAV(pcmFile, target, format.bitsPerSample, format.channels,
                                    format.sampleRate);
           },
       .failures = &engine.Failures()};
@@ -103,6 +115,12 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                        .failures = engine.Failures(),
                        .closeHooks = MakeCloseConversions(conversions),
                        .mainModeFlag = false,
+                       .segmentMetAgain =
+                           [&engine, &current](std::uint16_t vobId, std::uint8_t cellId,
+                                               const std::filesystem::path& file, bool continued) {
+                             RecordSegmentMetAgain(engine.Damage(), current, vobId, cellId, file,
+                                                   continued);
+                           },
                        .damage = &engine.Damage()};
   std::unique_ptr<TIFOData> pass;
   try {

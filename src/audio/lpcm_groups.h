@@ -32,6 +32,13 @@ struct LpcmGroupLayout {
 
   // Bytes of one sample period of every channel in the WAV data.
   int WavBlockAlign() const { return channels * wavBitsPerSample / 8; }
+
+  // The bytes a .pcm file must hold a multiple of to decode on its own:
+  // whole groups, and for 16-bit streams whole sample periods, so that no
+  // channel of the next file starts in the wrong place.
+  std::size_t WholeRunBytes() const {
+    return packing == LpcmPacking::Swap16 ? 2 * static_cast<std::size_t>(channels) : pcmBytes;
+  }
 };
 
 // The layout of an LPCM stream of `bitsPerSample` (16, 20 or 24) and

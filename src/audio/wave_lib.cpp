@@ -124,6 +124,61 @@ bool WriteWav(std::FILE* pcm, std::uint64_t pcmSize, std::FILE* wav, const LpcmG
   return written == expected || WriteHeaderAtStart(wav, header(written));
 }
 
+// The data size of a WAV file that this conversion wrote for the layout and
+// rate, whose data runs to the end of the file; none for any other file.
+std::optional<std::uint64_t> OwnWavDataBytes(std::FILE* wav, const LpcmGroupLayout& layout,
+                                             int sampleRate) {
+  std::array<std::uint8_t, WavHeader::kSize> bytes{};
+  if (!SeekFile(wav, 0, SEEK_SET) ||
+      std::fread(bytes.data(), 1, bytes.size(), wav) != bytes.size()) {
+    return std::nullopt;
+  }
+  const std::uint64_t dataBytes = LoadLittleEndian(std::span(bytes).subspan(40, 4), 4);
+  std::array<std::uint8_t, WavHeader::kSize> expected =
+      PcmWavHeader(layout.channels, sampleRate, layout.wavBitsPerSample, layout.WavBlockAlign(),
+                   dataBytes)
+          .Encode();
+  if (bytes != expected || !SeekFile(wav, 0, SEEK_END)) {
+    return std::nullopt;
+  }
+  const std::optional<std::uint64_t> end = TellFile(wav);
+  if (!end || *end != WavHeader::kSize + dataBytes) {
+    return std::nullopt;
+  }
+  return dataBytes;
+}
+
+bool AppendWav(std::FILE* pcm, const std::filesystem::path& wavFile, const LpcmGroupLayout& layout,
+               int sampleRate) {
+  File wav = OpenFile(wavFile, "r+b");
+  if (wav == nullptr) {
+    return false;
+  }
+  const std::optional<std::uint64_t> dataBytes = OwnWavDataBytes(wav.get(), layout, sampleRate);
+  if (!dataBytes) {
+    return false;
+  }
+  const auto header = [&](std::uint64_t bytes) {
+    return PcmWavHeader(layout.channels, sampleRate, layout.wavBitsPerSample,
+                        layout.WavBlockAlign(), bytes);
+  };
+  std::uint64_t written = 0;
+  // The file is at its end.
+  const bool appended = StreamSamples(pcm, wav.get(), layout, written) &&
+                        std::fflush(wav.get()) == 0 &&
+                        WriteHeaderAtStart(wav.get(), header(*dataBytes + written));
+  const bool closed = std::fclose(wav.release()) == 0;
+  if (!appended || !closed) {
+    // Readers go by the header: the earlier samples stay readable.
+    File restore = OpenFile(wavFile, "r+b");
+    if (restore != nullptr) {
+      WriteHeaderAtStart(restore.get(), header(*dataBytes));
+    }
+    return false;
+  }
+  return true;
+}
+
 std::uint16_t Le16(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(LoadLittleEndian(std::span(bytes, 2), 2));
 }
@@ -174,26 +229,38 @@ void ReadFormatFields(const std::array<std::uint8_t, 16>& format, WavHeader& hea
 
 bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, int bitsPerSample, int channels,
                      int sampleRate) {
+  return ConvertPCMToWAV(pcmFile, WavTarget{}, bitsPerSample, channels, sampleRate);
+}
+
+bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, const WavTarget& target,
+                     int bitsPerSample, int channels, int sampleRate) {
   const std::optional<LpcmGroupLayout> layout = LpcmLayoutOf(bitsPerSample, channels);
   if (!layout || sampleRate <= 0) {
     return false;
   }
-  std::filesystem::path wavFile = pcmFile;
-  wavFile.replace_extension(".wav");
+  std::filesystem::path wavFile = target.wavFile;
+  if (wavFile.empty()) {
+    wavFile = pcmFile;
+    wavFile.replace_extension(".wav");
+  }
   if (wavFile == pcmFile) {
     return false;
   }
   std::error_code error;
   const std::uintmax_t pcmSize = std::filesystem::file_size(pcmFile, error);
   File pcm = OpenFile(pcmFile, "rb");
-  if (error || pcm == nullptr) {
+  if (error || pcm == nullptr || target.pcmStart > pcmSize ||
+      !SeekFile(pcm.get(), static_cast<std::int64_t>(target.pcmStart), SEEK_SET)) {
     return false;
+  }
+  if (target.append) {
+    return AppendWav(pcm.get(), wavFile, *layout, sampleRate);
   }
   File wav = OpenFile(wavFile, "wb");
   if (wav == nullptr) {
     return false;
   }
-  bool written = WriteWav(pcm.get(), pcmSize, wav.get(), *layout, sampleRate);
+  bool written = WriteWav(pcm.get(), pcmSize - target.pcmStart, wav.get(), *layout, sampleRate);
   // Closing flushes the last buffered bytes: it can fail too.
   written = std::fclose(wav.release()) == 0 && written;
   if (!written) {

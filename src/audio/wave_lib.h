@@ -8,6 +8,19 @@
 
 namespace tarvella {
 
+// Where the samples of a .pcm file go.
+struct WavTarget {
+  // Empty: the .pcm file's name with the extension ".wav".
+  std::filesystem::path wavFile;
+  // Append to the data of an existing WAV file of the same format, written
+  // by this conversion earlier, instead of replacing it.
+  bool append = false;
+  // The bytes at the start of the .pcm file that are converted already.
+  std::uint64_t pcmStart = 0;
+
+  friend bool operator==(const WavTarget&, const WavTarget&) = default;
+};
+
 // Turns a .pcm file of DVD LPCM sample bytes (big-endian, in the DVD's
 // packing) into a WAV file with the same name and the extension ".wav",
 // replacing one that exists. 16-bit streams give 16-bit WAV data; 20- and
@@ -20,6 +33,14 @@ namespace tarvella {
 // whole (a failed or short write, a full disk).
 bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, int bitsPerSample, int channels,
                      int sampleRate);
+
+// The same into `target`. Appending needs a WAV file whose 44-byte header
+// is the one this conversion writes for the format and whose data runs to
+// its end; the samples go after its data and its header is updated. When
+// appending fails the WAV file keeps its header, so that it still reads as
+// before.
+bool ConvertPCMToWAV(const std::filesystem::path& pcmFile, const WavTarget& target,
+                     int bitsPerSample, int channels, int sampleRate);
 
 // The header of a WAV file, taken from its chunks: the RIFF header, the
 // format chunk (of 16, 18 or 40 bytes; any other size leaves the format

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "app/colours.h"
+
 namespace tarvella {
 
 namespace {
@@ -31,15 +33,20 @@ void ConvertSup(const CloseConversionSteps& steps, const ClosedStreamFile& close
 
 void ConvertPcm(const CloseConversionSteps& steps, const ClosedStreamFile& closed) {
   const std::string pcmName = closed.fileName.filename().string();
+  const WavTarget& target = closed.wavTarget;
+  const std::filesystem::path wav =
+      target.wavFile.empty() ? WithExtension(closed.fileName, ".wav") : target.wavFile;
   std::error_code ignored;
-  if (std::filesystem::exists(WithExtension(closed.fileName, ".wav"), ignored)) {
-    steps.host.ShowMessage("File " + pcmName + " exists!", kMessageCaption, MessageIcon::None);
+  if (!target.append && std::filesystem::exists(wav, ignored)) {
+    // A message box alone would leave no trace in a saved log.
+    const std::string replaced = "File " + pcmName + " exists!";
+    steps.host.ShowMessage(replaced, kMessageCaption, MessageIcon::None);
+    steps.log.LogMessage(LogCategory::Warning, replaced, colours::kRed);
   }
   steps.log.LogMessage(LogCategory::Info, "Convert file " + pcmName + " from pcm to wav.");
-  if (!steps.pcmToWav(closed.fileName, closed.lpcmFormat)) {
+  if (!steps.pcmToWav(closed.fileName, closed.lpcmFormat, target)) {
     if (steps.failures != nullptr) {
-      steps.failures->Report(WithExtension(closed.fileName, ".wav"), OutputFailures::Kind::Write,
-                             {});
+      steps.failures->Report(wav, OutputFailures::Kind::Write, {});
     }
     return;
   }

@@ -26,16 +26,21 @@ struct CloseConversionSteps {
   // Decodes the .sup file into bitmaps and records what the decoder found;
   // false when it failed.
   std::function<bool(const std::filesystem::path& supFile, PictureSize size)> supToBitmaps;
-  // Writes the .wav file beside the .pcm file; false when it failed.
-  std::function<bool(const std::filesystem::path& pcmFile, const LpcmFormat& format)> pcmToWav;
+  // Writes the samples of the .pcm file into the target (by default the
+  // .wav file beside it); false when it failed.
+  std::function<bool(const std::filesystem::path& pcmFile, const LpcmFormat& format,
+                     const WavTarget& target)>
+      pcmToWav;
   // Where a .wav file that could not be written is reported, so that the run
   // does not claim to be complete; none in a pass that keeps no record.
   OutputFailures* failures = nullptr;
 };
 
 // The close hooks of a pass's stream files: a closed .sup file is decoded
-// into bitmaps and deleted; a closed .pcm file is converted into a .wav file
-// (reporting one that is replaced) and deleted when DeletePCM asks for it. A
+// into bitmaps and deleted; a closed .pcm file is converted into its WAV
+// target (reporting, in a message box and the log, a file that is replaced;
+// a target the samples are appended to is not replaced) and deleted when
+// DeletePCM asks for it. A
 // source file whose conversion failed is kept, so that no data is lost, and
 // its .wav file counts as one the run could not write.
 StreamCloseHooks MakeCloseConversions(const CloseConversionSteps& steps);

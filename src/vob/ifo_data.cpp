@@ -46,6 +46,28 @@ bool IsSubpictureEntry(const TVobStream& entry) {
          StreamIdInRange(static_cast<std::uint8_t>(entry.subStreamId), 0x20, 0x3F);
 }
 
+bool IsPcmFile(const std::filesystem::path& file) {
+  return SameNameIgnoringCase(file.extension().string(), ".pcm");
+}
+
+std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
+  return file.replace_extension(extension);
+}
+
+// `number` (2 on) + ".wav" after the .pcm file's name, or the next number
+// that no file has.
+std::filesystem::path NumberedWavFile(const std::filesystem::path& pcmFile, std::size_t number) {
+  std::error_code ignored;
+  for (;; ++number) {
+    std::filesystem::path wav = pcmFile;
+    wav.replace_extension();
+    wav += "_" + std::to_string(number) + ".wav";
+    if (!std::filesystem::exists(wav, ignored)) {
+      return wav;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> UnsupportedDemuxMode(const SettingsRecord& settings, bool mainModeFlag) {
@@ -86,7 +108,8 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                        context.subfolders),
       owner_{context.failures, context.closeHooks},
       streams_(owner_),
-      parser_(*this, context.log) {
+      parser_(*this, context.log),
+      lpcmCarry_(context.log) {
   if (const std::optional<std::string> refused =
           UnsupportedDemuxMode(context.settings, context.mainModeFlag)) {
     throw EUnsupportedDemuxMode(*refused);
@@ -104,11 +127,16 @@ TIFOData::~TIFOData() {
 }
 
 void TIFOData::Free() {
+  lpcmCarry_.LeaveOutAll();
   // A .pcm file is only left unconverted when a VOB file follows that goes
   // on with it; after the last file of the set none does.
-  streams_.DropPcm(currentVobFile_.empty() ? std::filesystem::path{}
-                                           : NextVobName(currentVobFile_));
+  const std::filesystem::path next =
+      currentVobFile_.empty() ? std::filesystem::path{} : NextVobName(currentVobFile_);
+  streams_.DropPcm(next);
   streams_.CloseAll();
+  if (next.empty()) {
+    streams_.ConvertDroppedPcm();
+  }
   context_.subpictureIndex.CloseFiles();
 }
 
@@ -152,6 +180,11 @@ void TIFOData::ResetPass() {
   ClearAudioPts();
   ResetUnitCounters();
   currentVideo_.reset();
+  earlierVideos_.clear();
+  segmentSerial_ = 0;
+  streamFileSegments_.clear();
+  reportedMetAgain_.clear();
+  pcmFiles_.clear();
   registeredAudio_.clear();
   video_ = SequenceHeaderFields{};
   sceneList_.clear();
@@ -364,29 +397,86 @@ TVobStream& TIFOData::EntryOf(std::uint8_t streamId, std::uint8_t subStream, boo
   return entry != nullptr ? *entry : streams_.AddStream(streamId, subStream, angle_);
 }
 
-bool TIFOData::CreateStream(TVobStream& entry, const std::string& suffix,
-                            const std::filesystem::path& file) {
+TIFOData::StreamFileOpening TIFOData::CreateStream(TVobStream& entry, const std::string& suffix,
+                                                   const std::filesystem::path& file) {
   if (entry.stream) {
     entry.stream->Close();
     entry.stream.reset();
   }
   entry.newFile = false;
   entry.fileName = file.empty() ? StreamFilePath(context_.projectFolder, baseName_, suffix) : file;
+  streams_.ConvertDroppedPcm(entry, entry.fileName);
+  const bool metAgain = NoteStreamFile(entry.fileName);
   std::error_code ignored;
   const bool subpicture = IsSubpictureEntry(entry);
   if (subpicture) {
     std::filesystem::create_directories(entry.fileName.parent_path(), ignored);
   }
+  if (metAgain && !IsPcmFile(entry.fileName)) {
+    ReportMetAgain(entry.fileName, entry.fileName, true);
+  }
   if (subpicture && domain_ == VobDomain::Titles && context_.settings.MemoryManager == 2) {
     // A complex disc keeps no subpicture file open: every payload is
     // appended on its own.
-    return !std::filesystem::exists(entry.fileName, ignored);
+    return metAgain                                           ? StreamFileOpening::MetAgain
+           : std::filesystem::exists(entry.fileName, ignored) ? StreamFileOpening::Appended
+                                                              : StreamFileOpening::Created;
   }
   entry.stream =
       TVobFileStream::CreateAppend(entry.fileName, owner_, context_.settings.MemoryManager);
   entry.stream->SetConvertSupOnClose(writeSupFiles_);
   entry.stream->SetConvertPcmOnClose(true);
-  return !entry.stream->Existed() && !entry.stream->Failed();
+  if (metAgain) {
+    return StreamFileOpening::MetAgain;
+  }
+  return !entry.stream->Existed() && !entry.stream->Failed() ? StreamFileOpening::Created
+                                                             : StreamFileOpening::Appended;
+}
+
+bool TIFOData::NoteStreamFile(const std::filesystem::path& file) {
+  const auto [written, first] = streamFileSegments_.try_emplace(file, segmentSerial_);
+  const bool metAgain = !first && written->second != segmentSerial_;
+  written->second = segmentSerial_;
+  return metAgain;
+}
+
+void TIFOData::ReportMetAgain(const std::filesystem::path& original,
+                              const std::filesystem::path& file, bool continued) {
+  if (!reportedMetAgain_.insert(file).second) {
+    return;
+  }
+  std::string what = original.filename().string();
+  if (continued && original == file) {
+    what += " continued.";
+  } else {
+    what += (continued ? " continued in " : " left alone: written to ") + file.filename().string() +
+            ".";
+  }
+  context_.log.LogMessage(LogCategory::Warning,
+                          "Segment VOB ID: " + std::to_string(segVobId_) +
+                              " - CELL ID: " + std::to_string(segCellId_) + " met again: " + what,
+                          colours::kRed);
+  if (context_.segmentMetAgain) {
+    context_.segmentMetAgain(segVobId_, segCellId_, file, continued);
+  }
+}
+
+void TIFOData::AimPcmFile(TVobStream& entry, const LpcmFormat& format, bool metAgain) {
+  PcmFileRecord& record = pcmFiles_[entry.fileName];
+  if (record.wavs.empty()) {
+    record.wavs.emplace_back(format, WithExtension(entry.fileName, ".wav"));
+  } else if (metAgain) {
+    // A .pcm file that was kept holds the earlier stretches already
+    // converted; a deleted one starts afresh.
+    const std::uint64_t converted = entry.stream->BytesWritten();
+    const bool sameFormat = record.wavs.back().first == format;
+    if (!sameFormat) {
+      record.wavs.emplace_back(format, NumberedWavFile(entry.fileName, record.wavs.size() + 1));
+    }
+    record.target = WavTarget{record.wavs.back().second, sameFormat, converted};
+    ReportMetAgain(entry.fileName, record.wavs.back().second, sameFormat);
+  }
+  entry.stream->SetWavTarget(record.target);
 }
 
 void TIFOData::WriteToEntry(TVobStream& entry, std::span<const std::uint8_t> bytes) {
@@ -395,6 +485,12 @@ void TIFOData::WriteToEntry(TVobStream& entry, std::span<const std::uint8_t> byt
   } else if (!entry.fileName.empty() && IsSubpictureEntry(entry)) {
     AppendToFile(entry.fileName, bytes, context_.failures);
   }
+}
+
+void TIFOData::WriteLpcm(TVobStream& entry, const LpcmFormat& format,
+                         std::span<const std::uint8_t> bytes) {
+  lpcmCarry_.Write(entry.Key(), format, segmentSerial_, entry.fileName, bytes,
+                   [&](std::span<const std::uint8_t> whole) { WriteToEntry(entry, whole); });
 }
 
 void TIFOData::StoreSource(TVobStream& entry, std::uint32_t vobId, std::uint32_t cellId) {
@@ -411,7 +507,14 @@ std::size_t TIFOData::WriteVideo(const PacketContext& packet,
       video_ = *header;
     }
   }
-  const bool created = entry.newFile && CreateStream(entry, ".m2v");
+  bool created = false;
+  if (entry.newFile) {
+    const StreamFileOpening opening = CreateStream(entry, ".m2v");
+    created = opening == StreamFileOpening::Created;
+    if (opening == StreamFileOpening::MetAgain) {
+      ResumeVideoRecord(entry.fileName);
+    }
+  }
   WriteToEntry(entry, payload);
   StoreSource(entry, state_->NavVobID, state_->NavCellID);
   if (created) {
@@ -427,8 +530,7 @@ std::size_t TIFOData::WriteSubpicture(const PacketContext& packet,
   TVobStream& entry = EntryOf(kPrivateStream1Id, subStream, true);
   if (writeSupFiles_) {
     if (packet.HasPts) {
-      const std::filesystem::path file = subpictureNames_.MakeSubpictureFileName(
-          state_->NavVobID, state_->NavCellID, subStream, unitCounters_[counter], true);
+      const std::filesystem::path file = SubpictureUnitFile(subStream, unitCounters_[counter]);
       CreateStream(entry, "", file);
       if (entry.stream) {
         entry.stream->SetPictureSize(VideoSize());
@@ -478,13 +580,19 @@ std::size_t TIFOData::WriteAudio(const PacketContext& packet,
   // VobID mode: the packet goes to the stream of the current angle.
   TVobStream& entry = EntryOf(packet.StreamId, subStream, false);
   const bool opened = entry.newFile;
-  if (opened) {
-    CreateStream(entry, *StreamSuffix(packet.StreamId, subStream));
-  }
+  const bool metAgain = opened && CreateStream(entry, *StreamSuffix(packet.StreamId, subStream)) ==
+                                      StreamFileOpening::MetAgain;
   if (lpcm && entry.stream) {
     entry.stream->SetLpcmFormat(lpcm->format);
+    if (opened) {
+      AimPcmFile(entry, lpcm->format, metAgain);
+    }
   }
-  WriteToEntry(entry, body);
+  if (lpcm) {
+    WriteLpcm(entry, lpcm->format, body);
+  } else {
+    WriteToEntry(entry, body);
+  }
   // DTS files keep the segment's numbers, the others those of the
   // navigation pack.
   if (kind == kDts) {
@@ -502,6 +610,7 @@ std::size_t TIFOData::WriteAudio(const PacketContext& packet,
 void TIFOData::RegisterVideoFile(const std::filesystem::path& file) {
   if (currentVideo_) {
     currentVideo_->Write(frameRate_, context_.failures);
+    earlierVideos_.insert_or_assign(currentVideo_->VideoFile(), std::move(*currentVideo_));
   }
   currentVideo_.emplace(file);
 
@@ -527,6 +636,39 @@ void TIFOData::RegisterVideoFile(const std::filesystem::path& file) {
   }
   record.kind = StillKind();
   context_.items.AddVideoItem(record);
+}
+
+void TIFOData::ResumeVideoRecord(const std::filesystem::path& file) {
+  if (currentVideo_ && currentVideo_->VideoFile() == file) {
+    return;
+  }
+  const auto earlier = earlierVideos_.find(file);
+  if (earlier == earlierVideos_.end()) {
+    return;
+  }
+  if (currentVideo_) {
+    currentVideo_->Write(frameRate_, context_.failures);
+    earlierVideos_.insert_or_assign(currentVideo_->VideoFile(), std::move(*currentVideo_));
+  }
+  currentVideo_ = std::move(earlier->second);
+  earlierVideos_.erase(earlier);
+}
+
+std::filesystem::path TIFOData::SubpictureUnitFile(std::uint8_t subStream, int& counter) {
+  const auto name = [&] {
+    return subpictureNames_.MakeSubpictureFileName(state_->NavVobID, state_->NavCellID, subStream,
+                                                   counter, true);
+  };
+  const std::filesystem::path first = name();
+  std::filesystem::path file = first;
+  while (streamFileSegments_.contains(file)) {
+    ++counter;
+    file = name();
+  }
+  if (file != first) {
+    ReportMetAgain(first, file, false);
+  }
+  return file;
 }
 
 TTimeCode TIFOData::VideoPlaybackTime() const {

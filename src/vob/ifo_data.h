@@ -23,6 +23,7 @@
 #include "subpic/subpicture_stream_list.h"
 #include "vob/demux_sinks.h"
 #include "vob/elementary_headers.h"
+#include "vob/lpcm_group_carry.h"
 #include "vob/pack_parser.h"
 #include "vob/packet_consumer.h"
 #include "vob/pgc_lists.h"
@@ -69,6 +70,12 @@ struct DemuxContext {
   StreamCloseHooks closeHooks;
   // Titles: the title set's Main mode box of the VTS list.
   bool mainModeFlag = false;
+  // Called once per stream file that a segment met again after another one
+  // continues (`continued`), or that it leaves alone by writing to a new,
+  // numbered file instead (`file` is then the new file). None by default.
+  std::function<void(std::uint16_t vobId, std::uint8_t cellId, const std::filesystem::path& file,
+                     bool continued)>
+      segmentMetAgain;
   // Where the pass records what it found damaged; none keeps no record.
   SourceDamage* damage = nullptr;
 };
@@ -131,6 +138,20 @@ class TIFOData final : public PacketConsumer {
  private:
   enum AudioKind { kAc3, kDts, kLpcm, kMpegAudio, kAudioKinds };
 
+  // How CreateStream found the file it opened.
+  enum class StreamFileOpening {
+    Created,   // new
+    Appended,  // existing, appended to
+    MetAgain,  // written by an earlier segment of the pass, appended to
+  };
+
+  // A .pcm file of the pass: the WAV files its stretches went to, each with
+  // its format, and where the current stretch goes.
+  struct PcmFileRecord {
+    std::vector<std::pair<LpcmFormat, std::filesystem::path>> wavs;
+    WavTarget target;
+  };
+
   // The pass.
   void RunPass(const std::vector<std::filesystem::path>& files);
   void ResetPass();
@@ -161,10 +182,28 @@ class TIFOData final : public PacketConsumer {
   std::size_t WriteAudio(const PacketContext& packet, std::span<const std::uint8_t> payload);
   TVobStream& EntryOf(std::uint8_t streamId, std::uint8_t subStream, bool byVob);
   // Closes the entry's file and opens the file of the current base name +
-  // suffix (or `file` when given). True when the file was newly created.
-  bool CreateStream(TVobStream& entry, const std::string& suffix,
-                    const std::filesystem::path& file = {});
+  // suffix (or `file` when given).
+  StreamFileOpening CreateStream(TVobStream& entry, const std::string& suffix,
+                                 const std::filesystem::path& file = {});
+  // Notes that the current segment writes `file`; true when an earlier
+  // segment of the pass wrote it.
+  bool NoteStreamFile(const std::filesystem::path& file);
+  // Says once per file, in the log and to the context's hook, that a
+  // segment met again goes on in `file` or writes `file` instead of
+  // `original`.
+  void ReportMetAgain(const std::filesystem::path& original, const std::filesystem::path& file,
+                      bool continued);
+  // Where the samples of the entry's newly opened .pcm file go: a stretch
+  // met again goes on at the end of the WAV file of the earlier stretch
+  // when the format is the same, else into a new, numbered WAV file.
+  void AimPcmFile(TVobStream& entry, const LpcmFormat& format, bool metAgain);
+  // A video file met again: its VOBU durations go on in its own record.
+  void ResumeVideoRecord(const std::filesystem::path& file);
+  // The unit file for a subpicture unit that starts now, skipping the names
+  // of units an earlier segment of the pass wrote.
+  std::filesystem::path SubpictureUnitFile(std::uint8_t subStream, int& counter);
   void WriteToEntry(TVobStream& entry, std::span<const std::uint8_t> bytes);
+  void WriteLpcm(TVobStream& entry, const LpcmFormat& format, std::span<const std::uint8_t> bytes);
   void StoreSource(TVobStream& entry, std::uint32_t vobId, std::uint32_t cellId);
   void RegisterVideoFile(const std::filesystem::path& file);
   void RegisterAudioFile(const TVobStream& entry, const PacketContext& packet, AudioKind kind,
@@ -200,6 +239,13 @@ class TIFOData final : public PacketConsumer {
   std::filesystem::path currentVobFile_;
   bool writeSupFiles_ = true;
   std::pair<std::uint16_t, std::uint8_t> shownSegment_{0, 0};
+  // Counts the segments of the pass that opened new stream files.
+  std::uint64_t segmentSerial_ = 0;
+  // The segment that last wrote each stream file of the pass.
+  std::map<std::filesystem::path, std::uint64_t> streamFileSegments_;
+  std::set<std::filesystem::path> reportedMetAgain_;
+  std::map<std::filesystem::path, PcmFileRecord> pcmFiles_;
+  LpcmGroupCarry lpcmCarry_;
   // The packet the .times step follows was a navigation packet.
   bool navigationJustRead_ = false;
 
@@ -232,6 +278,9 @@ class TIFOData final : public PacketConsumer {
   // Streams.
   std::array<int, 32> unitCounters_{};
   std::optional<StillDurations> currentVideo_;
+  // The VOBU durations of the pass's earlier video files, for a video file
+  // met again.
+  std::map<std::filesystem::path, StillDurations> earlierVideos_;
   std::set<std::filesystem::path> registeredAudio_;
   SequenceHeaderFields video_;
 

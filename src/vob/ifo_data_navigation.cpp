@@ -173,6 +173,7 @@ void TIFOData::StartCellSegment(std::uint16_t vobId, std::uint8_t cellId) {
 }
 
 void TIFOData::BeginSegmentStreams(std::uint16_t /*vobId*/, std::uint8_t /*cellId*/) {
+  ++segmentSerial_;
   ResetUnitCounters();
   FinishSegment(segVobId_, segCellId_);
   sceneList_.clear();

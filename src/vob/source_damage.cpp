@@ -40,6 +40,12 @@ void SourceDamage::CellsNotFound(const std::filesystem::path& lastFile,
       {DamageKind::CellsNotFound, lastFile, std::nullopt, std::move(segments), std::string()});
 }
 
+void SourceDamage::CellsNotDescribed(const std::filesystem::path& lastFile,
+                                     std::vector<DamagedSegment> segments) {
+  items_.push_back(
+      {DamageKind::CellsNotDescribed, lastFile, std::nullopt, std::move(segments), std::string()});
+}
+
 void SourceDamage::MissingFile(const std::filesystem::path& file, std::string reason,
                                std::vector<DamagedSegment> segments) {
   items_.push_back(

@@ -27,6 +27,7 @@ enum class DamageKind {
   UnparsableSectors,  // packs of a VOB file that could not be parsed
   MissingSectors,     // sectors the IFO describes that the VOB files do not have
   CellsNotFound,      // cells the IFO describes that the files present do not hold
+  CellsNotDescribed,  // cells the navigation packs name that the IFO does not describe
   MissingFile,        // a VOB file the IFO describes is not there (or no file)
   UnreadableFile,     // a VOB file that could not be opened or read
   IfoFromBackup,      // a damaged IFO whose BUP stood in
@@ -63,6 +64,8 @@ class SourceDamage {
   void MissingSectors(const std::filesystem::path& file, std::uint64_t first, std::uint64_t last,
                       std::vector<DamagedSegment> segments);
   void CellsNotFound(const std::filesystem::path& lastFile, std::vector<DamagedSegment> segments);
+  void CellsNotDescribed(const std::filesystem::path& lastFile,
+                         std::vector<DamagedSegment> segments);
   void MissingFile(const std::filesystem::path& file, std::string reason,
                    std::vector<DamagedSegment> segments);
   void UnreadableFile(const std::filesystem::path& file, std::string reason);

@@ -186,7 +186,7 @@ void TVobFileStream::Close() {
 
 void TVobFileStream::RunConversions() {
   const StreamCloseHooks& hooks = owner_.closeHooks;
-  const ClosedStreamFile closed{fileName_, pictureSize_, lpcmFormat_};
+  const ClosedStreamFile closed = Closed();
   // Every stream file of a pass carries the flags; only the file of the
   // matching kind is converted.
   if (convertSupOnClose_ && hooks.convertSup && HasExtension(fileName_, ".sup")) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "audio/wave_lib.h"
 #include "ifo/video_attributes.h"
 #include "vob/output_failures.h"
 
@@ -32,6 +33,8 @@ struct ClosedStreamFile {
   // know it.
   PictureSize pictureSize;
   LpcmFormat lpcmFormat;
+  // Where a .pcm file's samples go.
+  WavTarget wavTarget;
 };
 
 // What a stream file turns into when it is closed: a .sup file into bitmaps,
@@ -108,6 +111,10 @@ class TVobFileStream {
   void SetPictureSize(PictureSize size) { pictureSize_ = size; }
   const LpcmFormat& GetLpcmFormat() const { return lpcmFormat_; }
   void SetLpcmFormat(const LpcmFormat& format) { lpcmFormat_ = format; }
+  const WavTarget& GetWavTarget() const { return wavTarget_; }
+  void SetWavTarget(const WavTarget& target) { wavTarget_ = target; }
+  // What the close-time conversion is handed.
+  ClosedStreamFile Closed() const { return {fileName_, pictureSize_, lpcmFormat_, wavTarget_}; }
 
  private:
   TVobFileStream(std::filesystem::path file, StreamFileOwner& owner);
@@ -132,6 +139,7 @@ class TVobFileStream {
   bool convertPcmOnClose_ = false;
   PictureSize pictureSize_;
   LpcmFormat lpcmFormat_;
+  WavTarget wavTarget_;
 };
 
 // Opens a file by its path (wide on Windows) with an fopen mode.

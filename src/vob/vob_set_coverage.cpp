@@ -70,6 +70,12 @@ std::vector<std::filesystem::path> FilesOf(const IfoEntry& entry, VobDomain doma
   return TitleVobFiles(entry.fileName);
 }
 
+bool Described(const std::vector<CellAddress>& cells, const TCellDistances& met) {
+  return std::any_of(cells.begin(), cells.end(), [&met](const CellAddress& cell) {
+    return met.vobId == cell.vobId && met.cellId == cell.cellId;
+  });
+}
+
 bool Met(const VobMap& scanned, const CellAddress& cell) {
   return std::any_of(scanned.Cells().begin(), scanned.Cells().end(),
                      [&cell](const TCellDistances& met) {
@@ -140,6 +146,16 @@ VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
       shortfall.cellsNotFound.push_back(cell);
     }
   }
+  if (scanned != nullptr) {
+    for (const TCellDistances& met : scanned->Cells()) {
+      if (!Described(cells, met)) {
+        shortfall.cellsNotDescribed.push_back({static_cast<std::uint16_t>(met.vobId),
+                                               static_cast<std::uint8_t>(met.cellId), 0,
+                                               static_cast<std::uint32_t>(met.startSector),
+                                               static_cast<std::uint32_t>(met.endSector)});
+      }
+    }
+  }
   return shortfall;
 }
 
@@ -157,6 +173,10 @@ std::vector<std::string> ShortfallTexts(const VobSetShortfall& shortfall) {
   if (!shortfall.cellsNotFound.empty()) {
     texts.push_back(
         fmt::format("cells not found in the VOB files: {}", SegmentsText(shortfall.cellsNotFound)));
+  }
+  if (!shortfall.cellsNotDescribed.empty()) {
+    texts.push_back(fmt::format("navigation packs name cells the IFO does not describe: {}",
+                                SegmentsText(shortfall.cellsNotDescribed)));
   }
   return texts;
 }
@@ -177,6 +197,10 @@ void RecordShortfall(const VobSetShortfall& shortfall, int entryIndex, VobDomain
   if (!shortfall.cellsNotFound.empty()) {
     damage.CellsNotFound(shortfall.lastFile,
                          SegmentsOf(shortfall.cellsNotFound, entryIndex, domain));
+  }
+  if (!shortfall.cellsNotDescribed.empty()) {
+    damage.CellsNotDescribed(shortfall.lastFile,
+                             SegmentsOf(shortfall.cellsNotDescribed, entryIndex, domain));
   }
 }
 

@@ -28,9 +28,13 @@ struct VobSetShortfall {
   std::vector<CellAddress> cellsCut;
   // Cells that lie in the sectors present but that the scan did not meet.
   std::vector<CellAddress> cellsNotFound;
+  // Cells the navigation packs name that the table does not describe
+  // (a damaged VOB_IDN or C_IDN).
+  std::vector<CellAddress> cellsNotDescribed;
 
   bool Any() const {
-    return !missingFile.empty() || sectorsPresent < sectorsDescribed || !cellsNotFound.empty();
+    return !missingFile.empty() || sectorsPresent < sectorsDescribed || !cellsNotFound.empty() ||
+           !cellsNotDescribed.empty();
   }
 };
 

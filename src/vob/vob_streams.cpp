@@ -90,10 +90,37 @@ void TVobStreams::DropPcm(const std::filesystem::path& nextVobFile) {
   }
   for (TVobStream& entry : entries_) {
     if (IsPcmFile(entry)) {
+      if (entry.stream->ConvertPcmOnClose()) {
+        dropped_[entry.Key()] = entry.stream->Closed();
+      }
       entry.stream->SetConvertPcmOnClose(false);
       entry.stream->Close();
       entry.stream.reset();
     }
+  }
+}
+
+void TVobStreams::ConvertDroppedPcm(const TVobStream& entry, const std::filesystem::path& file) {
+  const auto dropped = dropped_.find(entry.Key());
+  if (dropped == dropped_.end()) {
+    return;
+  }
+  const ClosedStreamFile closed = dropped->second;
+  dropped_.erase(dropped);
+  // The file the stream goes on in is converted when it is finally closed.
+  if (closed.fileName != file && owner_.closeHooks.convertPcm) {
+    owner_.closeHooks.convertPcm(closed);
+  }
+}
+
+void TVobStreams::ConvertDroppedPcm() {
+  std::map<TVobStreamKey, ClosedStreamFile> dropped;
+  dropped.swap(dropped_);
+  if (!owner_.closeHooks.convertPcm) {
+    return;
+  }
+  for (const auto& [key, closed] : dropped) {
+    owner_.closeHooks.convertPcm(closed);
   }
 }
 

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "vob/vob_file_stream.h"
 
 namespace tarvella {
+
+// What tells the streams of a pass apart: stream id, sub-stream and angle.
+struct TVobStreamKey {
+  std::uint32_t streamId = 0;
+  std::uint32_t subStreamId = 0;
+  int angle = 0;
+
+  friend auto operator<=>(const TVobStreamKey&, const TVobStreamKey&) = default;
+};
 
 // One elementary stream of a demultiplexing pass: a PES stream id, its
 // private stream 1 sub-stream number (0 for other ids) and the angle under
@@ -26,6 +37,8 @@ struct TVobStream {
   // The current file's name when no file is kept open and every payload is
   // appended to it on its own.
   std::filesystem::path fileName;
+
+  TVobStreamKey Key() const { return {streamId, subStreamId, angle}; }
 };
 
 // The output streams of one pass over one domain of an IFO entry, at most one
@@ -63,6 +76,13 @@ class TVobStreams {
   // stream once it is finally closed.
   void DropPcm(const std::filesystem::path& nextVobFile);
 
+  // Before `entry` opens `file`: a .pcm file of its stream that DropPcm left
+  // unconverted is converted now when the stream has moved on to another
+  // file, since nothing else would close it again.
+  void ConvertDroppedPcm(const TVobStream& entry, const std::filesystem::path& file);
+  // The end of the pass: converts every .pcm file still left unconverted.
+  void ConvertDroppedPcm();
+
   std::size_t Count() const { return entries_.size(); }
   const std::deque<TVobStream>& Entries() const { return entries_; }
 
@@ -70,6 +90,9 @@ class TVobStreams {
   StreamFileOwner& owner_;
   // A deque keeps the entries in place as it grows.
   std::deque<TVobStream> entries_;
+  // The .pcm files DropPcm closed, by stream, as their conversion needs
+  // them; they outlive the entries.
+  std::map<TVobStreamKey, ClosedStreamFile> dropped_;
 };
 
 }  // namespace tarvella

@@ -223,6 +223,47 @@ TEST(ConvertPcmToWav, ReplacesAnExistingWav) {
   EXPECT_EQ(DataOf(ReadBytes(folder.path() / "a.wav")), (Bytes{0x34, 0x12}));
 }
 
+// A stretch of a stream converted into a WAV file written before: appended
+// after its data with the header updated, or into a file of its own.
+TEST(ConvertPcmToWavTarget, AppendsFromTheFirstUnconvertedByteOrWritesTheTargetFile) {
+  testing::ScratchFolder folder;
+  const fs::path pcm = folder.path() / "a.pcm";
+  WriteBytes(pcm, {0x12, 0x34, 0x56, 0x78});
+  ASSERT_TRUE(ConvertPCMToWAV(pcm, 16, 2, 48000));
+  // The .pcm file was kept and goes on: its first four bytes are converted.
+  WriteBytes(pcm, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0});
+  ASSERT_TRUE(ConvertPCMToWAV(pcm, {folder.path() / "a.wav", true, 4}, 16, 2, 48000));
+  const Bytes wav = ReadBytes(folder.path() / "a.wav");
+  EXPECT_EQ(DataOf(wav), (Bytes{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE}));
+  EXPECT_EQ(HeaderOf(wav), PcmWavHeader(2, 48000, 16, 4, 8));
+
+  ASSERT_TRUE(ConvertPCMToWAV(pcm, {folder.path() / "a_2.wav", false, 4}, 16, 2, 48000));
+  EXPECT_EQ(DataOf(ReadBytes(folder.path() / "a_2.wav")), (Bytes{0xBC, 0x9A, 0xF0, 0xDE}));
+  EXPECT_EQ(DataOf(ReadBytes(folder.path() / "a.wav")).size(), 8u) << "left alone";
+}
+
+// Appending needs the header the conversion writes for that format, with
+// the data running to the end of the file; anything else stays as it is.
+TEST(ConvertPcmToWavTarget, AppendsOnlyToItsOwnWavOfTheSameFormat) {
+  struct Case {
+    const char* name;
+    int bits;              // of the stretch appended
+    std::size_t extraEnd;  // bytes after the data chunk
+  };
+  for (const Case test : {Case{"another format", 24, 0}, Case{"bytes after the data", 16, 1}}) {
+    SCOPED_TRACE(test.name);
+    testing::ScratchFolder folder;
+    const fs::path pcm = folder.path() / "a.pcm";
+    WriteBytes(pcm, Bytes(12, 0x11));
+    ASSERT_TRUE(ConvertPCMToWAV(pcm, 16, 2, 48000));
+    Bytes before = ReadBytes(folder.path() / "a.wav");
+    before.resize(before.size() + test.extraEnd);
+    WriteBytes(folder.path() / "a.wav", before);
+    EXPECT_FALSE(ConvertPCMToWAV(pcm, {folder.path() / "a.wav", true, 0}, test.bits, 2, 48000));
+    EXPECT_EQ(ReadBytes(folder.path() / "a.wav"), before);
+  }
+}
+
 TEST(ConvertPcmToWav, AnEmptyPcmGivesAnEmptyDataChunk) {
   testing::ScratchFolder folder;
   WriteBytes(folder.path() / "a.pcm", {});

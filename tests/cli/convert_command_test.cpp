@@ -396,6 +396,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedDisc{"missing_vts",
                     {"Title set 2 was not loaded: neither its IFO nor its BUP exists."}},
         DamagedDisc{"damaged_ifo", {"VTS_01_0.IFO is damaged: VTS_01_0.BUP stood in."}},
+        DamagedDisc{"damaged_nav_vobid",
+                    {"t01_v001x005.m2v: its segment (VobID 1 CellID 4) was met again after "
+                     "another segment; the file was continued.",
+                     "t01_v001x005_a1.wav: its segment (VobID 1 CellID 4) was met again after "
+                     "another segment; the file was continued.",
+                     "t01_v001x005_a0.wav: its segment (VobID 1 CellID 4) was met again after "
+                     "another segment; the file was continued.",
+                     "VTS_01_1.VOB: navigation packs name cells the IFO does not describe (VobID "
+                     "2 CellID 3)"}},
         DamagedDisc{"damaged_ifo_and_bup",
                     {"VTS_01_0.IFO and VTS_01_0.BUP are damaged: title set 1 was read from its "
                      "VOB files alone; its attributes are unknown."}}),

@@ -44,9 +44,9 @@ struct DemuxRun {
   }
 
   DemuxContext Context() {
-    return DemuxContext{ifo,        settings,        log,       host,  project,
-                        {},         scanners,        trackList, items, palettes,
-                        subfolders, subpictureIndex, failures,  {},    false};
+    return DemuxContext{ifo,      settings,  log,   host,     project,    {},
+                        scanners, trackList, items, palettes, subfolders, subpictureIndex,
+                        failures, {},        false, {}};
   }
 
   IfoSet ifo;

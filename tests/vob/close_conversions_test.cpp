@@ -52,6 +52,7 @@ struct PcmCase {
   bool deletePcm;
   bool converted;  // what the converter reports
   bool pcmKept;
+  bool append = false;  // the target is the end of the WAV file
 };
 
 class PcmConversionTest : public CloseConversionsTest,
@@ -65,24 +66,34 @@ TEST_P(PcmConversionTest, ReportsConvertsAndDeletesOnlyAConvertedFile) {
   }
   CloseConversionSteps steps = Steps();
   steps.deletePcm = test.deletePcm;
+  const WavTarget target{test.append ? scratch.path() / "t01_v001c001_a0.wav" : fs::path{},
+                         test.append, test.append ? 4u : 0u};
   std::vector<LpcmFormat> formats;
-  steps.pcmToWav = [&](const fs::path& file, const LpcmFormat& format) {
+  steps.pcmToWav = [&](const fs::path& file, const LpcmFormat& format, const WavTarget& to) {
     EXPECT_EQ(file, pcm);
+    EXPECT_EQ(to, target);
     formats.push_back(format);
     return test.converted;
   };
-  MakeCloseConversions(steps).convertPcm({pcm, {}, {16, 2, 48000}});
+  MakeCloseConversions(steps).convertPcm({pcm, {}, {16, 2, 48000}, target});
 
   EXPECT_EQ(formats, (std::vector<LpcmFormat>{LpcmFormat{16, 2, 48000}}));
-  std::vector<std::string> expectedLog{"Convert file t01_v001c001_a0.pcm from pcm to wav."};
+  // A WAV file that is replaced is said in a message box and in the log; one
+  // that is appended to is not replaced.
+  const bool replaced = test.wavExists && !test.append;
+  std::vector<std::string> expectedLog;
+  if (replaced) {
+    expectedLog.push_back("File t01_v001c001_a0.pcm exists!");
+  }
+  expectedLog.push_back("Convert file t01_v001c001_a0.pcm from pcm to wav.");
   if (!test.converted) {
     expectedLog.push_back("Cannot write file: " +
                           (scratch.path() / "t01_v001c001_a0.wav").string());
   }
   EXPECT_EQ(log.Texts(), expectedLog);
-  EXPECT_EQ(log.lines[0].category, LogCategory::Info);
+  EXPECT_EQ(log.lines[0].category, replaced ? LogCategory::Warning : LogCategory::Info);
   EXPECT_EQ(failures.Any(), !test.converted) << "a failed conversion leaves the run incomplete";
-  if (test.wavExists) {
+  if (replaced) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "File t01_v001c001_a0.pcm exists!");
   } else {
@@ -96,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PcmCase{"ConvertedAndDeleted", false, true, true, false},
                       PcmCase{"WavReplaced", true, true, true, false},
                       PcmCase{"DeletePcmOff", false, false, true, true},
-                      PcmCase{"FailedConversionKeepsThePcm", false, true, false, true}),
+                      PcmCase{"FailedConversionKeepsThePcm", false, true, false, true},
+                      PcmCase{"AppendedToTheWav", true, true, true, false, true},
+                      PcmCase{"FailedAppendKeepsThePcm", true, true, false, true, true}),
     [](const ::testing::TestParamInfo<PcmCase>& param) { return std::string(param.param.name); });
 
 struct SupCase {
@@ -119,7 +132,7 @@ TEST_P(SupConversionTest, DecodesWithTheKnownSizeElseThePassVideoSize) {
     sizes.push_back(size);
     return test.decoderSucceeds;
   };
-  MakeCloseConversions(steps).convertSup({sup, test.written, {}});
+  MakeCloseConversions(steps).convertSup({sup, test.written, {}, {}});
 
   EXPECT_EQ(statuses, std::vector<std::string>{" Create vmg_v001c001_20_02.bmp"});
   EXPECT_EQ(sizes, std::vector<PictureSize>{test.decoded});

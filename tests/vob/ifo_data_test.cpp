@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "audio/wave_lib.h"
 #include "ifo/recording_log.h"
 #include "media/frame_rate.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
+#include "vob/close_conversions.h"
 #include "vob/ifo_data.h"
 #include "vob/pack_builder.h"
 #include "vob/recording_demux_sinks.h"
@@ -29,8 +32,9 @@ struct VobuPlan {
   std::uint8_t cellId;
   std::uint32_t startPtm;
   bool ac3 = false;
-  // A further elementary packet after the video pack (PES packet bytes).
+  // Further elementary packets after the video pack (PES packet bytes).
   Bytes extra = {};
+  Bytes more = {};
 };
 
 constexpr std::uint32_t kVobuTicks = 36000;  // 0.4 s
@@ -69,8 +73,10 @@ void WriteVob(const fs::path& file, const std::vector<VobuPlan>& plan) {
     if (vobu.ac3) {
       testing::Append(bytes, Ac3Pack(vobu));
     }
-    if (!vobu.extra.empty()) {
-      testing::Append(bytes, testing::Pack({vobu.extra}));
+    for (const Bytes& packet : {vobu.extra, vobu.more}) {
+      if (!packet.empty()) {
+        testing::Append(bytes, testing::Pack({packet}));
+      }
     }
   }
   std::ofstream out(file, std::ios::binary);
@@ -124,9 +130,13 @@ class IfoDataTest : public ::testing::Test {
     ifo_.entries[0].vmg.titleSearch.entries.push_back(title);
     WriteVob(scratch_.path() / "VTS_01_1.VOB", plan);
     settings_.TitleMode = titleMode;
-    DemuxContext context{ifo_,        settings_,        log_,       host_,  project_,
-                         aborted_,    scanners_,        trackList_, items_, palettes_,
-                         subfolders_, subpictureIndex_, failures_,  {},     false};
+    DemuxContext context{ifo_,      settings_,   log_,   host_,     project_,    aborted_,
+                         scanners_, trackList_,  items_, palettes_, subfolders_, subpictureIndex_,
+                         failures_, closeHooks_, false,  {}};
+    context.segmentMetAgain = [this](std::uint16_t vobId, std::uint8_t cellId, const fs::path& file,
+                                     bool continued) {
+      metAgain_.push_back({vobId, cellId, file.filename().string(), continued});
+    };
     TIFOData engine(context, 1, VobDomain::Titles);
     engine.DemuxTitles();
   }
@@ -153,6 +163,15 @@ class IfoDataTest : public ::testing::Test {
   TitleSubfolderLists subfolders_;
   SubpictureIndexFiles subpictureIndex_;
   OutputFailures failures_{log_};
+  StreamCloseHooks closeHooks_;
+  struct MetAgain {
+    int vobId;
+    int cellId;
+    std::string file;
+    bool continued;
+    friend bool operator==(const MetAgain&, const MetAgain&) = default;
+  };
+  std::vector<MetAgain> metAgain_;
 
  private:
   double savedRate_ = 0.0;
@@ -258,6 +277,190 @@ TEST_F(IfoDataTest, AnAbortedPassEntersNoSegment) {
   EXPECT_EQ(trackList_.segments[0].vobId, 1);
   EXPECT_TRUE(log_.Warnings().empty());
 }
+
+// An LPCM packet of stream 0xA0 in `format` (quantization in bits 7-6,
+// channels - 1 in bits 2-0) with `size` sample bytes counting up from
+// `first`.
+Bytes LpcmPacket(std::uint8_t format, std::size_t size, std::uint8_t first) {
+  Bytes payload = {0xA0, 0x01, 0x00, 0x04, 0x00, format, 0x80};
+  testing::Append(payload, testing::Counting(size, first));
+  return testing::ElementaryPacket(0xBD, 0x80, testing::TimeStampField(0), payload);
+}
+
+constexpr std::uint8_t k16BitStereo = 0x01;
+constexpr std::uint8_t k20BitStereo = 0x41;
+constexpr std::uint8_t k24BitStereo = 0x81;
+
+struct LpcmCutCase {
+  const char* name;
+  // Per cell 1, 2, 3 of VobID 1: the format and size of its one LPCM
+  // packet; size 0 for none.
+  std::array<std::pair<std::uint8_t, std::size_t>, 3> packets;
+  // The bytes of the stream in t01_v001c00N_a0.pcm, [from, to); none when
+  // empty.
+  std::array<std::pair<std::size_t, std::size_t>, 3> pcmBytes;
+  std::vector<std::string> warnings;
+};
+
+class LpcmCutTest : public IfoDataTest, public ::testing::WithParamInterface<LpcmCutCase> {};
+
+// CellID mode cuts a stream at every cell: each .pcm file holds whole sample
+// groups, the bytes of an unfinished group going on at the start of the
+// next cell's file, so that the files joined hold the stream.
+TEST_P(LpcmCutTest, EveryPcmFileHoldsWholeSampleGroups) {
+  const LpcmCutCase& test = GetParam();
+  std::vector<VobuPlan> plan;
+  std::uint8_t next = 0;
+  Bytes stream;
+  for (std::uint8_t cell = 1; cell <= 3; ++cell) {
+    const auto [format, size] = test.packets[cell - 1];
+    VobuPlan vobu{1, cell, (cell - 1u) * kVobuTicks};
+    if (size > 0) {
+      vobu.extra = LpcmPacket(format, size, next);
+      testing::Append(stream, testing::Counting(size, next));
+      next = static_cast<std::uint8_t>(next + size);
+    }
+    plan.push_back(vobu);
+  }
+  Demux(plan, 0);
+  for (std::size_t cell = 1; cell <= 3; ++cell) {
+    const std::string file = "t01_v001c00" + std::to_string(cell) + "_a0.pcm";
+    SCOPED_TRACE(file);
+    const auto [from, to] = test.pcmBytes[cell - 1];
+    ASSERT_EQ(Exists(file), to > from);
+    EXPECT_EQ(Read(file), Bytes(stream.begin() + static_cast<std::ptrdiff_t>(from),
+                                stream.begin() + static_cast<std::ptrdiff_t>(to)));
+  }
+  EXPECT_EQ(log_.Warnings(), test.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LpcmCutTest,
+    ::testing::Values(
+        LpcmCutCase{"Bits24InsideAGroup",
+                    {{{k24BitStereo, 18}, {k24BitStereo, 18}, {k24BitStereo, 12}}},
+                    {{{0, 12}, {12, 36}, {36, 48}}},
+                    {}},
+        LpcmCutCase{"Bits20InsideAGroup",
+                    {{{k20BitStereo, 13}, {k20BitStereo, 17}, {k20BitStereo, 10}}},
+                    {{{0, 10}, {10, 30}, {30, 40}}},
+                    {}},
+        LpcmCutCase{"Bits16BetweenTheChannels",
+                    {{{k16BitStereo, 6}, {k16BitStereo, 6}, {k16BitStereo, 4}}},
+                    {{{0, 4}, {4, 12}, {12, 16}}},
+                    {}},
+        LpcmCutCase{"AnUnfinishedGroupAtTheEndIsLeftOut",
+                    {{{k24BitStereo, 12}, {k24BitStereo, 12}, {k24BitStereo, 18}}},
+                    {{{0, 12}, {12, 24}, {24, 36}}},
+                    {"t01_v001c003_a0.pcm ends inside an LPCM sample group: 6 bytes left out."}},
+        LpcmCutCase{"AnotherFormatDropsTheUnfinishedGroup",
+                    {{{k24BitStereo, 18}, {k16BitStereo, 8}, {k16BitStereo, 4}}},
+                    {{{0, 12}, {18, 26}, {26, 30}}},
+                    {"t01_v001c001_a0.pcm is followed by another LPCM format inside a sample "
+                     "group: 6 bytes left out."}},
+        LpcmCutCase{"AStreamThatSkipsACellStartsAfresh",
+                    {{{k24BitStereo, 18}, {0, 0}, {k24BitStereo, 12}}},
+                    {{{0, 12}, {0, 0}, {18, 30}}},
+                    {"t01_v001c001_a0.pcm ends inside an LPCM sample group: 6 bytes left out."}}),
+    [](const ::testing::TestParamInfo<LpcmCutCase>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST_F(IfoDataTest, AnUnfinishedGroupGoesOnInTheSameFileInTheNextVobFile) {
+  // The second VOB file goes on with the same cell.
+  WriteVob(scratch_.path() / "VTS_01_2.VOB",
+           {{1, 1, kVobuTicks, false, LpcmPacket(k24BitStereo, 18, 18)}});
+  Demux({{1, 1, 0, false, LpcmPacket(k24BitStereo, 18, 0)}}, 0);
+  EXPECT_EQ(Read("t01_v001c001_a0.pcm"), testing::Counting(36));
+  EXPECT_TRUE(log_.Warnings().empty()) << ::testing::PrintToString(log_.Warnings());
+}
+
+struct MetAgainCase {
+  const char* name;
+  std::uint8_t laterFormat;  // of the LPCM packet when cell 1 is met again
+  bool deletePcm;
+  // The WAV files of cell 1 and their data sizes.
+  std::vector<std::pair<std::string, std::size_t>> wavs;
+  bool wavContinued;
+};
+
+class SegmentMetAgainTest : public IfoDataTest,
+                            public ::testing::WithParamInterface<MetAgainCase> {};
+
+// A damaged navigation pack, or interleaving, brings a cell back after
+// another: its files go on, and no file written before is replaced.
+TEST_P(SegmentMetAgainTest, NoFileWrittenBeforeIsReplaced) {
+  const MetAgainCase& test = GetParam();
+  settings_.DeletePCM = test.deletePcm;
+  settings_.TitleMakeSup = false;  // a file per subpicture unit
+  const CloseConversionSteps steps{
+      .log = log_,
+      .host = host_,
+      .deletePcm = test.deletePcm,
+      .showStatus = {},
+      .currentVideoSize = {},
+      .supToBitmaps = {},
+      .pcmToWav =
+          [](const fs::path& pcm, const LpcmFormat& format, const WavTarget& target) {
+            return ConvertPCMToWAV(pcm, target, format.bitsPerSample, format.channels,
+                                   format.sampleRate);
+          },
+      .failures = &failures_};
+  closeHooks_ = MakeCloseConversions(steps);
+  const auto subpicture = [](std::uint8_t first) {
+    Bytes unit = {0x20, 0x00, 0x08};
+    testing::Append(unit, testing::Counting(6, first));
+    return testing::ElementaryPacket(0xBD, 0x80, testing::TimeStampField(0), unit);
+  };
+  Demux({{1, 1, 0, false, LpcmPacket(k16BitStereo, 8, 0), subpicture(0)},
+         {1, 2, kVobuTicks, false, LpcmPacket(k16BitStereo, 4, 8)},
+         {1, 1, 2 * kVobuTicks, false, LpcmPacket(test.laterFormat, 12, 12), subpicture(100)}},
+        0);
+
+  // The video of the cell's first and third VOBU.
+  Bytes video = testing::Counting(100, 0);
+  testing::Append(video, testing::Counting(100, 2));
+  EXPECT_EQ(Read("t01_v001c001.m2v"), video);
+  for (const auto& [wav, dataSize] : test.wavs) {
+    SCOPED_TRACE(wav);
+    ASSERT_TRUE(Exists(wav));
+    EXPECT_EQ(ReadWAVHeader(project_ / "VTS_01" / "Titles" / wav).dataSize, dataSize);
+  }
+  EXPECT_EQ(ReadWAVHeader(project_ / "VTS_01" / "Titles" / "t01_v001c002_a0.wav").dataSize, 4u);
+  EXPECT_TRUE(host_.messages.empty()) << "no WAV file is replaced";
+  // Each subpicture unit keeps a file of its own.
+  ASSERT_EQ(trackList_.units.size(), 2u);
+  EXPECT_NE(trackList_.units[0].file, trackList_.units[1].file);
+  for (const SubpictureUnitFile& unit : trackList_.units) {
+    EXPECT_EQ(fs::file_size(unit.file), 8u) << unit.file;
+  }
+  const std::string unitFile = trackList_.units[1].file.filename().string();
+  EXPECT_EQ(metAgain_, (std::vector<MetAgain>{{1, 1, "t01_v001c001.m2v", true},
+                                              {1, 1, test.wavs.back().first, test.wavContinued},
+                                              {1, 1, unitFile, false}}));
+  const std::vector<std::string> warnings = log_.Warnings();
+  ASSERT_EQ(warnings.size(), 3u) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0], "Segment VOB ID: 1 - CELL ID: 1 met again: t01_v001c001.m2v continued.");
+  EXPECT_EQ(warnings[1],
+            std::string("Segment VOB ID: 1 - CELL ID: 1 met again: t01_v001c001_a0.pcm ") +
+                (test.wavContinued ? "continued in " : "left alone: written to ") +
+                test.wavs.back().first + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SegmentMetAgainTest,
+    ::testing::Values(
+        MetAgainCase{"TheWavGoesOn", k16BitStereo, true, {{"t01_v001c001_a0.wav", 20}}, true},
+        MetAgainCase{
+            "TheWavGoesOnFromTheKeptPcm", k16BitStereo, false, {{"t01_v001c001_a0.wav", 20}}, true},
+        MetAgainCase{"AnotherFormatGetsANumberedWav",
+                     k24BitStereo,
+                     true,
+                     {{"t01_v001c001_a0.wav", 8}, {"t01_v001c001_a0_2.wav", 12}},
+                     false}),
+    [](const ::testing::TestParamInfo<MetAgainCase>& param) {
+      return std::string(param.param.name);
+    });
 
 struct RefusedMode {
   int menuMode;

@@ -19,6 +19,8 @@ std::string_view KindName(DamageKind kind) {
       return "missingSectors";
     case DamageKind::CellsNotFound:
       return "cellsNotFound";
+    case DamageKind::CellsNotDescribed:
+      return "cellsNotDescribed";
     case DamageKind::MissingFile:
       return "missingFile";
     case DamageKind::UnreadableFile:
