@@ -15,6 +15,7 @@
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/recording_host.h"
+#include "support/scratch_folder.h"
 #include "test_discs.h"
 
 namespace tarvella::testing {
@@ -121,6 +122,7 @@ struct DamagedCase {
   const char* disc;
   long warnings;
   std::size_t titleSetPgcs;  // title PGCs read for title set 1
+  const char* state;         // of title set 1
 };
 
 class InfoOnDamagedDiscTest : public ::testing::TestWithParam<DamagedCase> {};
@@ -133,12 +135,34 @@ TEST_P(InfoOnDamagedDiscTest, LoadsWhatIsThereAndWarns) {
   const json report = json::parse(run.out);
   ASSERT_EQ(report.at("entries").size(), 2u);
   EXPECT_EQ(report.at("entries")[1].at("titlePgcs").size(), test.titleSetPgcs);
+  EXPECT_EQ(report.at("entries")[1].at("state"), test.state);
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, InfoOnDamagedDiscTest,
-                         ::testing::Values(DamagedCase{"damaged_ifo", 1, 1},
-                                           DamagedCase{"damaged_ifo_and_bup", 2, 0},
-                                           DamagedCase{"damaged_vob", 0, 1}));
+                         ::testing::Values(DamagedCase{"damaged_ifo", 1, 1, "fromBackup"},
+                                           DamagedCase{"damaged_ifo_and_bup", 2, 0, "damaged"},
+                                           DamagedCase{"damaged_vob", 0, 1, "intact"}));
+
+// Empty IFO and BUP files of the only title set: nothing is made up for it
+// (its attributes are null, not MPEG-1 NTSC 720x480), and the PAL menus of
+// the VMG keep the disc PAL in the log and the report alike.
+TEST(InfoCommandTest, ATitleSetWithEmptyIfoAndBackupHasUnknownAttributes) {
+  ScratchFolder folder;
+  std::filesystem::copy(TestDiscFolder("pal_4x3"), folder.path());
+  std::filesystem::resize_file(folder.path() / "VTS_01_0.IFO", 0);
+  std::filesystem::resize_file(folder.path() / "VTS_01_0.BUP", 0);
+
+  const InfoRun run = RunInfoOn(folder.path(), true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report.at("frameRate"), 25);
+  EXPECT_NE(run.err.find("DVD-Video Format: PAL"), std::string::npos) << run.err;
+  const json& titleSet = report.at("entries").at(1);
+  EXPECT_EQ(titleSet.at("state"), "damaged");
+  EXPECT_TRUE(titleSet.at("menuStreams").is_null());
+  EXPECT_TRUE(report.at("titles").at(0).at("audio").is_null());
+  EXPECT_EQ(report.at("titleSets"), 1);
+}
 
 TEST(InfoCommandTest, SomethingThatIsNoDiscFails) {
   const InfoRun missing = RunInfoOn(TestDiscFolder("no_such_disc"), false);
