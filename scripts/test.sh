@@ -2,16 +2,52 @@
 # Installs what the build and the tests need, builds into build/ and runs
 # every test; then builds again with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize/ and runs every test there,
-# so that a parser reading outside its data fails the run. Exits non-zero on
-# any failure.
+# so that a parser reading outside its data fails the run. Run as root, it
+# also runs the tests that need an unprivileged user as one. Exits non-zero
+# on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
 
+# Tests that only file permissions can set up skip themselves as root, whom
+# no permission stops. Add every such test here.
+unprivileged_tests='JsonSettingsStorePermissionTest.*:AC3HeaderCorrection.LeavesTheFileAloneInAReadOnlyFolder'
+
+# Runs those tests of the given core_tests binary as the user nobody, in a
+# scratch folder it may write (the build tree belongs to root), and fails
+# unless every one of them ran and passed. Nothing to do for other users:
+# the tests did not skip themselves in ctest.
+run_unprivileged_tests() {
+  local binary=$1
+  if [ "$(id -u)" -ne 0 ]; then
+    return 0
+  fi
+  local scratch status=0 output
+  scratch=$(mktemp -d)
+  chmod 1777 "$scratch"
+  # A copy, so that nobody can run it whoever may enter the build tree.
+  cp "$binary" "$scratch/core_tests"
+  chmod 755 "$scratch/core_tests"
+  echo "Running as nobody: $unprivileged_tests"
+  output=$(cd "$scratch" && TMPDIR="$scratch" setpriv --reuid=65534 --regid=65534 --clear-groups \
+    ./core_tests --gtest_filter="$unprivileged_tests" 2>&1) || status=$?
+  rm -rf "$scratch"
+  echo "$output"
+  if [ "$status" -ne 0 ]; then
+    return "$status"
+  fi
+  if grep -q '\[  SKIPPED \]' <<<"$output" || ! grep -q '\[  PASSED  \] [1-9]' <<<"$output"; then
+    echo "The unprivileged tests did not all run." >&2
+    return 1
+  fi
+}
+
 tarvella_install_missing "${TARVELLA_BUILD_PACKAGES[@]}" "${TARVELLA_TEST_PACKAGES[@]}"
 tarvella_configure_and_build "$root"
 ctest --test-dir "$root/build" --output-on-failure -j2
+run_unprivileged_tests "$root/build/bin/core_tests"
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVELLA_SANITIZE=ON
 cmake --build "$root/build-sanitize" -j2
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j2
+run_unprivileged_tests "$root/build-sanitize/bin/core_tests"

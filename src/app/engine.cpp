@@ -2,6 +2,7 @@
 
 #include "app/path_shortening.h"
 #include "app/settings_persistence.h"
+#include "app/settings_warnings.h"
 #include "ifo/automatic_destination.h"
 #include "ifo/disc_open.h"
 #include "ifo/ifo_loader.h"
@@ -31,11 +32,28 @@ Engine::Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Option
                  }) {}
 
 void Engine::LoadSettings() {
-  tarvella::LoadSettings(store_, settings_, options_.batchMode);
+  const SettingsLoadResult loaded = tarvella::LoadSettings(store_, settings_, options_.batchMode);
+  unread_settings_ = loaded.failure;
+  if (unread_settings_) {
+    log_.LogMessage(LogCategory::Warning, DefaultSettingsWarning(*unread_settings_), colours::kRed);
+  }
 }
 
-void Engine::SaveSettings() {
-  tarvella::SaveSettings(store_, settings_, options_.batchMode, &host_);
+bool Engine::SaveSettings() {
+  if (unread_settings_ && !options_.batchMode) {
+    ShowSavedDestination(settings_, options_.batchMode, &host_);
+    WarnSettingsNotSaved(unread_settings_);
+    return false;
+  }
+  if (!tarvella::SaveSettings(store_, settings_, options_.batchMode, &host_)) {
+    WarnSettingsNotSaved(store_.LastFailure());
+    return false;
+  }
+  return true;
+}
+
+void Engine::WarnSettingsNotSaved(const std::optional<SettingsStoreFailure>& failure) {
+  log_.LogMessage(LogCategory::Warning, UnsavedSettingsWarning(failure), colours::kRed);
 }
 
 bool Engine::OpenDisc(const std::filesystem::path& ifoFile) {

@@ -10,13 +10,13 @@
 #include "ifo/ifo_entry.h"
 #include "ifo/subpicture_palette.h"
 #include "ifo/video_attributes.h"
+#include "platform/settings_store.h"
 #include "vob/output_failures.h"
 #include "vob/source_damage.h"
 
 namespace tarvella {
 
 class DriveRoots;
-class SettingsStore;
 
 // The process-wide owner of the loaded disc, the settings, the log and the
 // run state. Everything it shows goes through its Host.
@@ -30,8 +30,16 @@ class Engine {
 
   Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Options options);
 
-  // What the main window's first show does: reads the settings.
+  // What the main window's first show does: reads the settings. Settings
+  // that exist but cannot be read leave every option at its default, with a
+  // warning in the log.
   void LoadSettings();
+
+  // Writes the stored options. Refused while the options are defaults that
+  // stand in for settings the last load could not read, since they would
+  // replace every stored value. False, with a warning in the log, when the
+  // settings were not saved; true in batch mode, which writes nothing.
+  bool SaveSettings();
 
   // Loads VIDEO_TS.IFO and every title set it names, or one title set from
   // its IFO, in place of the disc loaded before. False when the file is
@@ -74,13 +82,16 @@ class Engine {
   void ClearAbort() { aborted_ = false; }
 
  private:
-  void SaveSettings();
+  void WarnSettingsNotSaved(const std::optional<SettingsStoreFailure>& failure);
 
   Host& host_;
   SettingsStore& store_;
   const DriveRoots& roots_;
   Options options_;
   SettingsRecord settings_;
+  // Why the last load could not read the settings; saves wait for a load
+  // that reads them.
+  std::optional<SettingsStoreFailure> unread_settings_;
   LogModel log_;
   std::filesystem::path ifoFile_;
   IfoSet ifo_;

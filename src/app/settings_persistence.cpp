@@ -157,12 +157,6 @@ void WriteFolderHistory(SettingsKey& key, const SettingsRecord& record) {
   key.WriteInteger(kFolderCountName, position);
 }
 
-void ShowDestination(Host* host, const std::string& destination) {
-  if (host != nullptr) {
-    host->ShowDestination(ShortenPathForLabel(destination, kSavedDestinationLabelLength));
-  }
-}
-
 }  // namespace
 
 bool ReadStoredOptions(const SettingsKey& key, SettingsRecord& record,
@@ -201,7 +195,12 @@ SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bo
   const auto key = store.OpenKey(batchMode ? kBatchActiveKey : kSettingsKey, /*create=*/false);
   if (key == nullptr) {
     record.ApplyDefaults();
-    result.status = SettingsLoadStatus::NoKey;
+    if (store.LastReadFailed()) {
+      result.status = SettingsLoadStatus::Unreadable;
+      result.failure = store.LastFailure();
+    } else {
+      result.status = SettingsLoadStatus::NoKey;
+    }
     return result;
   }
   if (!ReadStoredOptions(*key, record, batchMode ? &result.batchSourceFile : nullptr)) {
@@ -213,14 +212,21 @@ SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bo
   return result;
 }
 
+void ShowSavedDestination(SettingsRecord& record, bool batchMode, Host* host) {
+  if (!batchMode) {
+    record.LastOpenProjectPath = WithTrailingSeparator(std::move(record.LastOpenProjectPath));
+  }
+  if (host != nullptr) {
+    host->ShowDestination(
+        ShortenPathForLabel(record.LastOpenProjectPath, kSavedDestinationLabelLength));
+  }
+}
+
 bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, Host* host) {
+  ShowSavedDestination(record, batchMode, host);
   if (batchMode) {
-    ShowDestination(host, record.LastOpenProjectPath);
     return true;
   }
-  record.LastOpenProjectPath = WithTrailingSeparator(std::move(record.LastOpenProjectPath));
-  ShowDestination(host, record.LastOpenProjectPath);
-
   const auto key = store.OpenKey(kSettingsKey, /*create=*/true);
   if (key == nullptr) {
     return false;

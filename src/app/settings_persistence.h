@@ -14,10 +14,15 @@ enum class SettingsLoadStatus {
   Loaded,
   NoKey,  // first start: every option at its default
   Reset,  // a value was missing or of the wrong type: every option at its default
+  // The settings exist but could not be read: every option at its default,
+  // and saving them would replace what could not be read.
+  Unreadable,
 };
 
 struct SettingsLoadResult {
   SettingsLoadStatus status = SettingsLoadStatus::NoKey;
+  // Why, when the status is Unreadable.
+  std::optional<SettingsStoreFailure> failure;
   // "OpenPath" of the batch key, the project's VIDEO_TS.IFO; set only when
   // a batch-mode load got that far.
   std::optional<std::string> batchSourceFile;
@@ -35,6 +40,11 @@ SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bo
 // mode the settings belong to the batch runner: the destination is shown and
 // nothing is written. False when the store could not take every value.
 bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, Host* host);
+
+// What a save does before it writes: outside batch mode the destination
+// gets its final separator; it is shown on the host (when there is one). For
+// a caller that may not write but must show what a save shows.
+void ShowSavedDestination(SettingsRecord& record, bool batchMode, Host* host);
 
 // The stored options in their reading order, shared with the batch runner's
 // project records. "OpenPath" is read only when openPath is given and set

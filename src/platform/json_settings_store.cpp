@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/default_paths.h"
@@ -17,6 +19,10 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+
+std::error_code LastError() {
+  return {errno, std::generic_category()};
+}
 
 class FileDescriptor {
  public:
@@ -49,26 +55,31 @@ class ExclusiveLock {
   explicit ExclusiveLock(const fs::path& path)
       : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (!file_.valid()) {
+      error_ = LastError();
       return;
     }
     int result;
     do {
       result = ::flock(file_.get(), LOCK_EX);
     } while (result != 0 && errno == EINTR);
-    held_ = result == 0;
+    if (result != 0) {
+      error_ = LastError();
+    }
   }
 
-  bool held() const { return held_; }
+  bool held() const { return !error_; }
+  std::error_code error() const { return error_; }
 
  private:
   FileDescriptor file_;
-  bool held_ = false;
+  std::error_code error_;
 };
 
 enum class DocumentState { Absent, Parsed, Corrupt, Unreadable };
 
 struct Document {
   DocumentState state = DocumentState::Absent;
+  std::string unreadable_reason;
   std::string text;
   json tree = json::object();
 };
@@ -90,16 +101,39 @@ bool ReadAll(int fd, std::string& text) {
   }
 }
 
-Document ReadDocument(const fs::path& file) {
+Document UnreadableDocument(std::string reason) {
   Document document;
-  FileDescriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!input.valid()) {
-    document.state = errno == ENOENT ? DocumentState::Absent : DocumentState::Unreadable;
-    return document;
+  document.state = DocumentState::Unreadable;
+  document.unreadable_reason = std::move(reason);
+  return document;
+}
+
+// Why the open file is no regular file; empty when it is one. Only a
+// regular file is read: a FIFO would block the program until some writer
+// came along, a device could deliver without end.
+std::string IrregularFileReason(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    return LastError().message();
   }
+  if (S_ISDIR(status.st_mode)) {
+    return std::make_error_code(std::errc::is_a_directory).message();
+  }
+  return S_ISREG(status.st_mode) ? std::string() : "not a regular file";
+}
+
+Document ReadDocument(const fs::path& file) {
+  // Not blocking, so that opening a FIFO returns at once.
+  FileDescriptor input(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!input.valid()) {
+    return errno == ENOENT ? Document{} : UnreadableDocument(LastError().message());
+  }
+  if (auto reason = IrregularFileReason(input.get()); !reason.empty()) {
+    return UnreadableDocument(std::move(reason));
+  }
+  Document document;
   if (!ReadAll(input.get(), document.text)) {
-    document.state = DocumentState::Unreadable;
-    return document;
+    return UnreadableDocument(LastError().message());
   }
   json parsed = json::parse(document.text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_object()) {
@@ -127,15 +161,16 @@ bool WriteAll(int fd, std::string_view text) {
 
 // Write beside the target, make it durable, then rename over the target:
 // after a crash either the old or the new file is there, never a mix.
-bool ReplaceFile(const fs::path& target, std::string_view text) {
+std::error_code ReplaceFile(const fs::path& target, std::string_view text) {
   fs::path temporary = target;
   temporary += ".tmp";
   FileDescriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   const bool written = output.valid() && WriteAll(output.get(), text) &&
                        ::fsync(output.get()) == 0 && output.Close();
   if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    const std::error_code error = LastError();
     ::unlink(temporary.c_str());
-    return false;
+    return error;
   }
   // The rename itself lives in the folder; without this it may not survive
   // a power cut. Nothing is lost if the folder cannot be synced.
@@ -143,7 +178,7 @@ bool ReplaceFile(const fs::path& target, std::string_view text) {
   if (folder.valid()) {
     ::fsync(folder.get());
   }
-  return true;
+  return {};
 }
 
 fs::path Sibling(const fs::path& file, std::string_view suffix) {
@@ -174,26 +209,36 @@ std::filesystem::path JsonSettingsStore::DefaultFolder() {
 }
 
 nlohmann::json JsonSettingsStore::ReadTree() {
-  return ReadDocument(file_).tree;
+  Document document = ReadDocument(file_);
+  if (document.state == DocumentState::Unreadable) {
+    Fail(SettingsStoreFailure::Action::Read, file_, document.unreadable_reason);
+  } else {
+    last_failure_.reset();
+  }
+  return std::move(document.tree);
 }
 
 bool JsonSettingsStore::UpdateTree(const TreeChange& change) {
+  last_failure_.reset();
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) {
-    return false;
+    return Fail(SettingsStoreFailure::Action::Write, file_, error.message());
   }
-  const ExclusiveLock lock(Sibling(file_, ".lock"));
+  const fs::path lock_file = Sibling(file_, ".lock");
+  const ExclusiveLock lock(lock_file);
   if (!lock.held()) {
-    return false;
+    return Fail(SettingsStoreFailure::Action::Write, lock_file, lock.error().message());
   }
   Document document = ReadDocument(file_);
   if (document.state == DocumentState::Unreadable) {
-    return false;
+    return Fail(SettingsStoreFailure::Action::Read, file_, document.unreadable_reason);
   }
-  if (document.state == DocumentState::Corrupt &&
-      !ReplaceFile(Sibling(file_, ".corrupt"), document.text)) {
-    return false;
+  if (document.state == DocumentState::Corrupt) {
+    const fs::path kept = Sibling(file_, ".corrupt");
+    if (const auto kept_error = ReplaceFile(kept, document.text)) {
+      return Fail(SettingsStoreFailure::Action::Write, kept, kept_error.message());
+    }
   }
   std::string text;
   try {
@@ -206,7 +251,16 @@ bool JsonSettingsStore::UpdateTree(const TreeChange& change) {
     // file no reader accepts.
     return false;
   }
-  return ReplaceFile(file_, text);
+  if (const auto write_error = ReplaceFile(file_, text)) {
+    return Fail(SettingsStoreFailure::Action::Write, file_, write_error.message());
+  }
+  return true;
+}
+
+bool JsonSettingsStore::Fail(SettingsStoreFailure::Action action,
+                             const std::filesystem::path& location, std::string reason) {
+  last_failure_ = SettingsStoreFailure{action, location.string(), std::move(reason)};
+  return false;
 }
 
 }  // namespace tarvella

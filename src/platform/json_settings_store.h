@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +17,8 @@ namespace tarvella {
 //
 // A file that is not valid JSON reads as empty. The next update keeps it as
 // registry.json.corrupt and writes a new file. A file that exists but cannot
-// be read at all is never replaced: reads give empty, updates fail.
+// be read at all (no permission, an I/O error, not a regular file) is never
+// replaced: reads give empty, updates fail, and LastFailure() says why.
 class JsonSettingsStore : public TreeSettingsStore {
  public:
   // The folder is created on the first update.
@@ -30,9 +33,16 @@ class JsonSettingsStore : public TreeSettingsStore {
   nlohmann::json ReadTree() override;
   bool UpdateTree(const TreeChange& change) override;
 
+  std::optional<SettingsStoreFailure> LastFailure() const override { return last_failure_; }
+
  private:
+  // Remembers the failure for LastFailure(); always false.
+  bool Fail(SettingsStoreFailure::Action action, const std::filesystem::path& location,
+            std::string reason);
+
   std::filesystem::path folder_;
   std::filesystem::path file_;
+  std::optional<SettingsStoreFailure> last_failure_;
 };
 
 }  // namespace tarvella

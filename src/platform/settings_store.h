@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,16 @@ class SettingsKey {
   virtual bool Flush() = 0;
 };
 
+// What kept a store from reading or writing where its settings live, in the
+// system's words, so that a warning can say what to mend.
+struct SettingsStoreFailure {
+  enum class Action { Read, Write };
+
+  Action action = Action::Read;
+  std::string location;  // the file that failed
+  std::string reason;    // "Permission denied"
+};
+
 // Typed values under keys named by backslash-separated paths, exactly as
 // the registry names them ("Software\\Kestrune\\Tarvella 2.0").
 class SettingsStore {
@@ -54,6 +65,17 @@ class SettingsStore {
   // Removes the key with all its values and subkeys. True when the key is
   // gone afterwards (also when it never existed).
   virtual bool DeleteKey(std::string_view path) = 0;
+
+  // Why the last read or update failed; empty after one that succeeded, and
+  // from stores that cannot tell. Settings that exist but cannot be read
+  // make every key look missing, and that must not be taken for a first
+  // start: defaults saved in their place would replace every stored value.
+  virtual std::optional<SettingsStoreFailure> LastFailure() const { return std::nullopt; }
+
+  bool LastReadFailed() const {
+    const auto failure = LastFailure();
+    return failure && failure->action == SettingsStoreFailure::Action::Read;
+  }
 };
 
 }  // namespace tarvella

@@ -228,7 +228,8 @@ bool TreeSettingsStore::DeleteKey(std::string_view path) {
     return false;
   }
   if (!KeyExists(path)) {
-    return true;
+    // Settings that could not be read may hold the key all the same.
+    return !LastReadFailed();
   }
   return UpdateTree([&](json& root) {
     const KeyPath parent_path(parts->begin(), parts->end() - 1);

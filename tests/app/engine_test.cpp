@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
+#include "app/settings_persistence.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
+
+#ifndef _WIN32
+#include "platform/json_settings_store.h"
+#include "support/config_folder.h"
+#endif
 
 namespace tarvella {
 namespace {
@@ -69,6 +78,79 @@ TEST_F(EngineTest, AFileThatIsNoIfoIsRefusedAndLeavesNoDisc) {
   EXPECT_EQ(host.messages[0].text, "Can not recognize IFO-file type.");
   EXPECT_TRUE(host.sources.empty());
 }
+
+#ifndef _WIN32
+class EngineSettingsFileTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return config.path() / "registry.json"; }
+
+  std::string StoredText() const {
+    std::ifstream in(File(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // The text of the newest log line, without its time stamp.
+  std::string LastLogText() const {
+    if (host.log_lines.empty()) {
+      return {};
+    }
+    const std::string& caption = host.log_lines.back().caption;
+    return caption.substr(std::min(caption.size(), kTimeStampLength));
+  }
+
+  static constexpr std::size_t kTimeStampLength = std::string_view("  hh:mm:ss   ").size();
+
+  testing::ConfigFolder config;
+  testing::RecordingHost host;
+  JsonSettingsStore store;
+  testing::FakeDriveRoots roots;
+  Engine engine{host, store, roots, {}};
+};
+
+// Defaults loaded in place of settings that could not be read must not be
+// saved over them once the file can be read again.
+TEST_F(EngineSettingsFileTest, DefaultsThatStandInForUnreadSettingsAreNeverSaved) {
+  SettingsRecord stored;
+  stored.AddSE = true;
+  ASSERT_TRUE(SaveSettings(store, stored, /*batchMode=*/false, nullptr));
+  const std::string before = StoredText();
+  const fs::path aside = config.path() / "aside.json";
+  fs::rename(File(), aside);
+  fs::create_directory(File());  // opens, but reading it fails
+
+  engine.LoadSettings();
+  EXPECT_FALSE(engine.Settings().AddSE);
+  EXPECT_EQ(LastLogText(), "The settings file " + File().string() +
+                               " cannot be read (Is a directory); the default settings are used.");
+  EXPECT_EQ(host.log_lines.back().category, LogCategory::Warning);
+
+  fs::remove(File());
+  fs::rename(aside, File());
+  engine.Settings().LastOpenProjectPath = "/srv/out";
+  EXPECT_FALSE(engine.SaveSettings());
+  EXPECT_EQ(StoredText(), before);
+  EXPECT_EQ(LastLogText(), "The settings file " + File().string() +
+                               " cannot be read (Is a directory); the settings were not saved.");
+  // What a save shows, it still shows.
+  EXPECT_EQ(host.destinations.back(), "/srv/out/");
+
+  // A load that reads the file ends the refusal.
+  engine.LoadSettings();
+  EXPECT_TRUE(engine.Settings().AddSE);
+  EXPECT_TRUE(engine.SaveSettings());
+}
+
+TEST_F(EngineSettingsFileTest, ASaveThatFailsIsReportedInTheLog) {
+  std::ofstream(config.path() / "plain") << "";
+  JsonSettingsStore blocked(config.path() / "plain" / "Kestrune");
+  Engine blockedEngine{host, blocked, roots, {}};
+
+  EXPECT_FALSE(blockedEngine.SaveSettings());
+  EXPECT_EQ(LastLogText(),
+            "The settings file " + blocked.file().string() +
+                " cannot be written (Not a directory); the settings were not saved.");
+}
+#endif
 
 }  // namespace
 }  // namespace tarvella

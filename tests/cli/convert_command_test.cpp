@@ -118,6 +118,21 @@ TEST_F(ConvertCommandTest, WithoutStoredSettingsTheDefaultsApplyAndNothingIsStor
   EXPECT_TRUE(fs::is_empty(config_.path()));
 }
 
+TEST_F(ConvertCommandTest, StoredSettingsThatCannotBeReadAreAWarningAndTheDefaultsApply) {
+  const fs::path settingsFile = config_.path() / "registry.json";
+  fs::create_directory(settingsFile);  // opens, but reading it fails
+
+  const ConvertRun run = Convert({.source = disc_, .destination = out_.path() / "dest"});
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  ASSERT_TRUE(run.settings);
+  EXPECT_EQ(run.settings->TitleMode, SettingsRecord{}.TitleMode);
+  EXPECT_NE(run.err.find("The settings file " + settingsFile.string() +
+                         " cannot be read (Is a directory); the default settings are used."),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::is_directory(settingsFile));
+}
+
 TEST_F(ConvertCommandTest, SetFolderTwoPutsTheProjectInASubfolderNamedAfterTheDisc) {
   const ConvertRun run =
       Convert({.source = disc_, .destination = out_.path(), .settings = {"SetFolder=2"}});

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -194,6 +195,103 @@ TEST_F(JsonSettingsStoreTest, ASaveThatCannotWriteReportsFailure) {
   SettingsRecord record;
   EXPECT_FALSE(SaveSettings(blocked, record, /*batchMode=*/false, nullptr));
   EXPECT_FALSE(blocked.KeyExists(kSettingsKey));
+}
+
+// Settings that exist but cannot be read look like no settings at all; a
+// save must not take them for a first start and write a new file over them.
+void ExpectUnreadableSettingsSurvive(JsonSettingsStore& store, const std::string& reason) {
+  SettingsRecord loaded;
+  loaded.AddSE = true;
+  const SettingsLoadResult result = LoadSettings(store, loaded, /*batchMode=*/false);
+  EXPECT_EQ(result.status, SettingsLoadStatus::Unreadable);
+  EXPECT_EQ(loaded, SettingsRecord{});
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->action, SettingsStoreFailure::Action::Read);
+  EXPECT_EQ(result.failure->location, store.file().string());
+  EXPECT_EQ(result.failure->reason, reason);
+
+  EXPECT_FALSE(SaveSettings(store, loaded, /*batchMode=*/false, nullptr));
+  EXPECT_TRUE(store.LastFailure());
+  EXPECT_FALSE(store.DeleteKey(kSettingsKey));
+  EXPECT_TRUE(store.LastReadFailed());
+}
+
+TEST_F(JsonSettingsStoreTest, SettingsThatAreNoRegularFileAreNeverReplaced) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      // Opening succeeds, reading fails.
+      {"folder", [](const fs::path& file) { fs::create_directory(file); }, fs::file_type::directory,
+       "Is a directory"},
+      // Reading would wait for a writer that never comes.
+      {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       fs::file_type::fifo, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(File());
+    ExpectUnreadableSettingsSurvive(store_, c.reason);
+    EXPECT_EQ(fs::symlink_status(File()).type(), c.type);
+    fs::remove(File());
+  }
+}
+
+// Root reads and writes every file whatever its permissions, so these run
+// only as another user; scripts/test.sh runs them so.
+class JsonSettingsStorePermissionTest : public JsonSettingsStoreTest {
+ protected:
+  void SetUp() override {
+    if (::geteuid() == 0) {
+      GTEST_SKIP() << "permissions do not stop root";
+    }
+    SettingsRecord record;
+    record.AddSE = true;
+    ASSERT_TRUE(SaveSettings(store_, record, /*batchMode=*/false, nullptr));
+    stored_ = ReadFile(File());
+  }
+
+  std::string stored_;
+};
+
+TEST_F(JsonSettingsStorePermissionTest, SettingsThatCannotBeReadAreNeverReplaced) {
+  struct Case {
+    std::string name;
+    fs::path blocked;  // relative to the configuration folder; "" is the folder
+    fs::perms perms;
+  };
+  const std::vector<Case> cases = {
+      // Left behind by a run as another user.
+      {"settings file", "registry.json", fs::perms::none},
+      // The folder can be listed, but nothing in it opened.
+      {"folder", "", fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path blocked = config_.path() / c.blocked;
+    fs::permissions(blocked, c.perms);
+    ExpectUnreadableSettingsSurvive(store_, "Permission denied");
+    fs::permissions(blocked,
+                    fs::perms::owner_read | fs::perms::owner_write |
+                        (fs::is_directory(blocked) ? fs::perms::owner_exec : fs::perms::none));
+    EXPECT_EQ(ReadFile(File()), stored_);
+  }
+}
+
+TEST_F(JsonSettingsStorePermissionTest, ALockFileThatCannotBeOpenedStopsTheSave) {
+  const fs::path lock = config_.path() / "registry.json.lock";
+  fs::permissions(lock, fs::perms::none);
+
+  SettingsRecord record;
+  EXPECT_FALSE(SaveSettings(store_, record, /*batchMode=*/false, nullptr));
+  ASSERT_TRUE(store_.LastFailure());
+  EXPECT_EQ(store_.LastFailure()->action, SettingsStoreFailure::Action::Write);
+  EXPECT_EQ(store_.LastFailure()->location, lock.string());
+  EXPECT_EQ(store_.LastFailure()->reason, "Permission denied");
+  EXPECT_EQ(ReadFile(File()), stored_);
 }
 
 TEST_F(JsonSettingsStoreTest, AValueNeverReplacesASubkey) {

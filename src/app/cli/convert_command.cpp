@@ -16,6 +16,7 @@
 #include "app/engine.h"
 #include "app/processing_run.h"
 #include "app/settings_persistence.h"
+#include "app/settings_warnings.h"
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 #include "platform/native_path.h"
@@ -57,12 +58,14 @@ bool IsSameOrInside(const std::filesystem::path& folder, const std::filesystem::
 // overrides on top. They live in a store of their own, in memory, because
 // opening a disc saves and reloads the settings, and neither may reach the
 // user's store or lose an override.
-void SeedSessionSettings(SettingsStore& session, std::span<const SettingOverride> overrides) {
+SettingsLoadResult SeedSessionSettings(SettingsStore& session,
+                                       std::span<const SettingOverride> overrides) {
   SettingsRecord stored;
   const std::unique_ptr<SettingsStore> user = MakeUserSettingsStore();
-  LoadSettings(*user, stored, /*batchMode=*/false);
+  SettingsLoadResult loaded = LoadSettings(*user, stored, /*batchMode=*/false);
   ApplySettingOverrides(overrides, stored);
   SaveSettings(session, stored, /*batchMode=*/false, nullptr);
+  return loaded;
 }
 
 }  // namespace
@@ -91,7 +94,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
   }
 
   MemorySettingsStore settings;
-  SeedSessionSettings(settings, overrides);
+  const SettingsLoadResult seeded = SeedSessionSettings(settings, overrides);
 
   TerminalHost terminal(err, {.colour = options.colour,
                               .assume_yes = options.yes,
@@ -102,6 +105,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
                                : static_cast<Host&>(terminal);
   SystemDriveRoots roots;
   Engine engine(host, settings, roots, {});
+  if (seeded.failure) {
+    engine.Log().LogMessage(LogCategory::Warning, DefaultSettingsWarning(*seeded.failure),
+                            colours::kRed);
+  }
   engine.LoadSettings();
   ApplySettingOverrides(overrides, engine.Settings());
 
