@@ -12,8 +12,9 @@ namespace tarvella {
 class Engine;
 
 // One entry of the damage summary as JSON: its kind ("unparsableSectors",
-// "missingSectors", "cellsNotFound", "missingFile", "unreadableFile",
-// "ifoFromBackup", "ifoDamaged", "titleSetNotLoaded", "segmentMetAgain"),
+// "missingSectors", "cellsNotFound", "cellsNotDescribed", "missingFile",
+// "unreadableFile", "ifoFromBackup", "ifoDamaged", "titleSetNotLoaded",
+// "segmentMetAgain"),
 // the file, the sectors and segments where it has them, and the summary's
 // line as "text".
 nlohmann::ordered_json DamageItemJson(const DamageItem& item);
