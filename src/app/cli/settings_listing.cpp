@@ -81,7 +81,7 @@ std::string ListingRow(std::string_view name, std::string_view value, std::strin
 }
 
 constexpr std::string_view kLegend =
-    "Source: stored = read from the settings, default = the built-in value.\n"
+    "Source: stored = read from the stored settings, default = the built-in value.\n"
     "(not stored): every run starts from the default; convert --set Name=Value changes it "
     "for one run.\n"
     "(desktop): only the desktop program uses it.\n"
