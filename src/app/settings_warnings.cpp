@@ -26,12 +26,12 @@ std::string UnsavedSettingsWarning(const std::optional<SettingsStoreFailure>& fa
 }
 
 std::string DamagedSettingsWarning(const DamagedSettingsFile& damaged) {
-  const std::string kept =
-      damaged.copy_error.empty()
-          ? "; it was kept as " + damaged.copy + ","
-          : " and could not be kept as " + damaged.copy + " (" + damaged.copy_error + ");";
-  return "The settings file " + damaged.location + " is damaged" + kept +
-         " and the default settings are used.";
+  const std::string file = "The settings file " + damaged.location + " is damaged";
+  if (!damaged.copy_error.empty()) {
+    return file + " and could not be kept as " + damaged.copy + " (" + damaged.copy_error +
+           "); the default settings are used.";
+  }
+  return file + "; it was kept as " + damaged.copy + ", and the default settings are used.";
 }
 
 std::optional<std::string> SettingsLoadWarning(const SettingsLoadResult& loaded) {

@@ -18,6 +18,7 @@
 
 #include "app/settings_keys.h"
 #include "app/settings_persistence.h"
+#include "app/settings_warnings.h"
 #include "support/config_folder.h"
 
 namespace tarvella {
@@ -214,6 +215,9 @@ TEST_F(JsonSettingsStoreTest, ADamagedFileThatCannotBeKeptSaysWhyAndIsNotReplace
   EXPECT_EQ(result.status, SettingsLoadStatus::Damaged);
   ASSERT_TRUE(result.damaged);
   EXPECT_EQ(result.damaged->copy_error, "Is a directory");
+  EXPECT_EQ(DamagedSettingsWarning(*result.damaged),
+            "The settings file " + File().string() + " is damaged and could not be kept as " +
+                File().string() + ".corrupt (Is a directory); the default settings are used.");
 
   EXPECT_FALSE(SaveSettings(store_, loaded, /*batchMode=*/false, nullptr));
   EXPECT_EQ(ReadFile(File()), damaged);
