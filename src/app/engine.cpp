@@ -34,8 +34,8 @@ Engine::Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Option
 void Engine::LoadSettings() {
   const SettingsLoadResult loaded = tarvella::LoadSettings(store_, settings_, options_.batchMode);
   unread_settings_ = loaded.failure;
-  if (unread_settings_) {
-    log_.LogMessage(LogCategory::Warning, DefaultSettingsWarning(*unread_settings_), colours::kRed);
+  if (const auto warning = SettingsLoadWarning(loaded)) {
+    log_.LogMessage(LogCategory::Warning, *warning, colours::kRed);
   }
 }
 

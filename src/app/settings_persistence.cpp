@@ -1,5 +1,6 @@
 #include "app/settings_persistence.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -68,6 +69,8 @@ const StoredOption kLastOptionsWritten[] = {
 };
 
 constexpr std::string_view kFolderCountName = "FolderCount";
+// The folder history's entries are this name and their position.
+constexpr std::string_view kFolderHistoryName = "LastFolder";
 constexpr std::string_view kOpenPathName = "OpenPath";
 
 // No save writes a history this long; a count beyond it is damage, and
@@ -75,7 +78,7 @@ constexpr std::string_view kOpenPathName = "OpenPath";
 constexpr int kFolderHistoryLimit = 10000;
 
 std::string FolderValueName(int position) {
-  return "LastFolder" + std::to_string(position);
+  return std::string(kFolderHistoryName) + std::to_string(position);
 }
 
 // A missing string is the one read that is no error.
@@ -157,7 +160,17 @@ void WriteFolderHistory(SettingsKey& key, const SettingsRecord& record) {
   key.WriteInteger(kFolderCountName, position);
 }
 
+bool Names(std::span<const StoredOption> options, std::string_view name) {
+  return std::any_of(options.begin(), options.end(),
+                     [name](const StoredOption& option) { return option.name == name; });
+}
+
 }  // namespace
+
+bool IsStoredOption(std::string_view name) {
+  return name == kFolderHistoryName || Names(kOptionsBeforeHistory, name) ||
+         Names(kOptionsAfterHistory, name) || Names(kLastOptionsRead, name);
+}
 
 bool ReadStoredOptions(const SettingsKey& key, SettingsRecord& record,
                        std::optional<std::string>* openPath) {
@@ -198,6 +211,8 @@ SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bo
     if (store.LastReadFailed()) {
       result.status = SettingsLoadStatus::Unreadable;
       result.failure = store.LastFailure();
+    } else if ((result.damaged = store.TakeDamagedFile())) {
+      result.status = SettingsLoadStatus::Damaged;
     } else {
       result.status = SettingsLoadStatus::NoKey;
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/settings_record.h"
 #include "platform/settings_store.h"
@@ -17,12 +18,17 @@ enum class SettingsLoadStatus {
   // The settings exist but could not be read: every option at its default,
   // and saving them would replace what could not be read.
   Unreadable,
+  // The settings file was damaged: every option at its default; the store
+  // kept the damaged file aside (see `damaged`) and a save replaces it.
+  Damaged,
 };
 
 struct SettingsLoadResult {
   SettingsLoadStatus status = SettingsLoadStatus::NoKey;
   // Why, when the status is Unreadable.
   std::optional<SettingsStoreFailure> failure;
+  // Where the damaged file was kept, when the status is Damaged.
+  std::optional<DamagedSettingsFile> damaged;
   // "OpenPath" of the batch key, the project's VIDEO_TS.IFO; set only when
   // a batch-mode load got that far.
   std::optional<std::string> batchSourceFile;
@@ -45,6 +51,10 @@ bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, 
 // gets its final separator; it is shown on the host (when there is one). For
 // a caller that may not write but must show what a save shows.
 void ShowSavedDestination(SettingsRecord& record, bool batchMode, Host* host);
+
+// Whether saving writes the option of that name: the stored subset, with
+// "LastFolder" standing for the folder history.
+bool IsStoredOption(std::string_view name);
 
 // The stored options in their reading order, shared with the batch runner's
 // project records. "OpenPath" is read only when openPath is given and set

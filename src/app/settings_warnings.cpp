@@ -25,4 +25,23 @@ std::string UnsavedSettingsWarning(const std::optional<SettingsStoreFailure>& fa
   return FailureText(*failure) + "; the settings were not saved.";
 }
 
+std::string DamagedSettingsWarning(const DamagedSettingsFile& damaged) {
+  const std::string file = "The settings file " + damaged.location + " is damaged";
+  if (!damaged.copy_error.empty()) {
+    return file + " and could not be kept as " + damaged.copy + " (" + damaged.copy_error +
+           "); the default settings are used.";
+  }
+  return file + "; it was kept as " + damaged.copy + ", and the default settings are used.";
+}
+
+std::optional<std::string> SettingsLoadWarning(const SettingsLoadResult& loaded) {
+  if (loaded.failure) {
+    return DefaultSettingsWarning(*loaded.failure);
+  }
+  if (loaded.damaged) {
+    return DamagedSettingsWarning(*loaded.damaged);
+  }
+  return std::nullopt;
+}
+
 }  // namespace tarvella

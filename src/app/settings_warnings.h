@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/settings_persistence.h"
 #include "platform/settings_store.h"
 
 namespace tarvella {
@@ -17,5 +18,14 @@ std::string DefaultSettingsWarning(const SettingsStoreFailure& failure);
 // "cannot be written" when the write failed, and only "The settings were not
 // saved." when the store could not say why.
 std::string UnsavedSettingsWarning(const std::optional<SettingsStoreFailure>& failure);
+
+// "The settings file F is damaged; it was kept as F.corrupt, and the default
+// settings are used.", or "... is damaged and could not be kept as
+// F.corrupt (R); ..." when the copy could not be written.
+std::string DamagedSettingsWarning(const DamagedSettingsFile& damaged);
+
+// The one warning a load gives, if any: settings that could not be read, or
+// a damaged file kept aside. A missing or mistyped value gives none.
+std::optional<std::string> SettingsLoadWarning(const SettingsLoadResult& loaded);
 
 }  // namespace tarvella

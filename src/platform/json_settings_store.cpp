@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -210,6 +211,9 @@ std::filesystem::path JsonSettingsStore::DefaultFolder() {
 
 nlohmann::json JsonSettingsStore::ReadTree() {
   Document document = ReadDocument(file_);
+  if (document.state == DocumentState::Corrupt) {
+    KeepDamagedFile(document.text);
+  }
   if (document.state == DocumentState::Unreadable) {
     Fail(SettingsStoreFailure::Action::Read, file_, document.unreadable_reason);
   } else {
@@ -255,6 +259,32 @@ bool JsonSettingsStore::UpdateTree(const TreeChange& change) {
     return Fail(SettingsStoreFailure::Action::Write, file_, write_error.message());
   }
   return true;
+}
+
+void JsonSettingsStore::KeepDamagedFile(const std::string& damaged) {
+  const std::size_t fingerprint = std::hash<std::string>{}(damaged);
+  if (handled_damage_ == fingerprint) {
+    return;
+  }
+  handled_damage_ = fingerprint;
+  DamagedSettingsFile report{file_.string(), Sibling(file_, ".corrupt").string(), {}};
+  const ExclusiveLock lock(Sibling(file_, ".lock"));
+  if (!lock.held()) {
+    report.copy_error = lock.error().message();
+  } else {
+    const Document current = ReadDocument(file_);
+    if (current.state != DocumentState::Corrupt || current.text != damaged) {
+      return;  // another program replaced it meanwhile
+    }
+    if (const auto error = ReplaceFile(report.copy, damaged)) {
+      report.copy_error = error.message();
+    }
+  }
+  damaged_ = std::move(report);
+}
+
+std::optional<DamagedSettingsFile> JsonSettingsStore::TakeDamagedFile() {
+  return std::exchange(damaged_, std::nullopt);
 }
 
 bool JsonSettingsStore::Fail(SettingsStoreFailure::Action action,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@ namespace tarvella {
 // update re-reads the file under an exclusive lock (flock on registry.json.lock)
 // and replaces it atomically; readers never see a half-written file.
 //
-// A file that is not valid JSON reads as empty. The next update keeps it as
-// registry.json.corrupt and writes a new file. A file that exists but cannot
+// A file that is not valid JSON reads as empty. The read that finds it keeps
+// a copy as registry.json.corrupt and reports it once (TakeDamagedFile());
+// the next update writes a new file. A file that exists but cannot
 // be read at all (no permission, an I/O error, not a regular file) is never
 // replaced: reads give empty, updates fail, and LastFailure() says why.
 class JsonSettingsStore : public TreeSettingsStore {
@@ -35,7 +37,14 @@ class JsonSettingsStore : public TreeSettingsStore {
 
   std::optional<SettingsStoreFailure> LastFailure() const override { return last_failure_; }
 
+  std::optional<DamagedSettingsFile> TakeDamagedFile() override;
+
  private:
+  // Keeps the damaged text as registry.json.corrupt, under the update lock
+  // so that no update replaces the file meanwhile, and notes it for
+  // TakeDamagedFile(); nothing when this store has handled the same text.
+  void KeepDamagedFile(const std::string& damaged);
+
   // Remembers the failure for LastFailure(); always false.
   bool Fail(SettingsStoreFailure::Action action, const std::filesystem::path& location,
             std::string reason);
@@ -43,6 +52,10 @@ class JsonSettingsStore : public TreeSettingsStore {
   std::filesystem::path folder_;
   std::filesystem::path file_;
   std::optional<SettingsStoreFailure> last_failure_;
+  std::optional<DamagedSettingsFile> damaged_;
+  // The damaged text handled last, so that loading it again neither copies
+  // nor reports it again.
+  std::optional<std::size_t> handled_damage_;
 };
 
 }  // namespace tarvella

@@ -50,6 +50,14 @@ struct SettingsStoreFailure {
   std::string reason;    // "Permission denied"
 };
 
+// A settings file found damaged (no JSON object) by a read. It reads as
+// empty; a copy under another name keeps what it held for the user to mend.
+struct DamagedSettingsFile {
+  std::string location;    // the damaged file
+  std::string copy;        // where it is kept
+  std::string copy_error;  // why it could not be kept there; empty when it is
+};
+
 // Typed values under keys named by backslash-separated paths, exactly as
 // the registry names them ("Software\\Kestrune\\Tarvella 2.0").
 class SettingsStore {
@@ -71,6 +79,11 @@ class SettingsStore {
   // make every key look missing, and that must not be taken for a first
   // start: defaults saved in their place would replace every stored value.
   virtual std::optional<SettingsStoreFailure> LastFailure() const { return std::nullopt; }
+
+  // The damaged file the reads since the last call found, or nothing. Each
+  // damage is reported once, so that it gives one warning however often the
+  // settings are loaded.
+  virtual std::optional<DamagedSettingsFile> TakeDamagedFile() { return std::nullopt; }
 
   bool LastReadFailed() const {
     const auto failure = LastFailure();

@@ -16,4 +16,12 @@ std::unique_ptr<SettingsStore> MakeUserSettingsStore() {
 #endif
 }
 
+std::string UserSettingsLocation([[maybe_unused]] std::string_view key) {
+#ifdef _WIN32
+  return "HKEY_CURRENT_USER\\" + std::string(key);
+#else
+  return JsonSettingsStore().file().string();
+#endif
+}
+
 }  // namespace tarvella

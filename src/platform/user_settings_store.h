@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/settings_store.h"
 
@@ -10,5 +12,9 @@ namespace tarvella {
 // on Windows, the JSON file of the configuration folder elsewhere. The main
 // program and the batch runner both open it, so they meet in one place.
 std::unique_ptr<SettingsStore> MakeUserSettingsStore();
+
+// Where that store keeps the key of that path, in words a user can follow:
+// the JSON file, or the registry key below HKEY_CURRENT_USER.
+std::string UserSettingsLocation(std::string_view key);
 
 }  // namespace tarvella

@@ -140,6 +140,21 @@ TEST_F(EngineSettingsFileTest, DefaultsThatStandInForUnreadSettingsAreNeverSaved
   EXPECT_TRUE(engine.SaveSettings());
 }
 
+// The desktop program loads the settings again and again before it saves
+// them; the damage is news once.
+TEST_F(EngineSettingsFileTest, ADamagedFileGivesOneWarningThatNamesItsCopy) {
+  std::ofstream(File()) << "{\"Software\": ";
+
+  engine.LoadSettings();
+  engine.LoadSettings();
+
+  ASSERT_EQ(host.log_lines.size(), 1u);
+  EXPECT_EQ(host.log_lines[0].category, LogCategory::Warning);
+  EXPECT_EQ(LastLogText(), "The settings file " + File().string() + " is damaged; it was kept as " +
+                               File().string() + ".corrupt, and the default settings are used.");
+  EXPECT_TRUE(engine.SaveSettings());
+}
+
 TEST_F(EngineSettingsFileTest, ASaveThatFailsIsReportedInTheLog) {
   std::ofstream(config.path() / "plain") << "";
   JsonSettingsStore blocked(config.path() / "plain" / "Kestrune");

@@ -133,6 +133,21 @@ TEST_F(ConvertCommandTest, StoredSettingsThatCannotBeReadAreAWarningAndTheDefaul
   EXPECT_TRUE(fs::is_directory(settingsFile));
 }
 
+TEST_F(ConvertCommandTest, ADamagedSettingsFileIsOneWarningThatNamesItsCopy) {
+  const fs::path settingsFile = config_.path() / "registry.json";
+  std::ofstream(settingsFile) << "{\"Software\": ";
+
+  const ConvertRun run = Convert({.source = disc_, .destination = out_.path() / "dest"});
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  const std::string warning = "The settings file " + settingsFile.string() +
+                              " is damaged; it was kept as " + settingsFile.string() +
+                              ".corrupt, and the default settings are used.";
+  const std::size_t at = run.err.find(warning);
+  EXPECT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(warning, at + 1), std::string::npos) << run.err;
+  EXPECT_EQ(FileBytes(settingsFile.string() + ".corrupt"), "{\"Software\": ");
+}
+
 TEST_F(ConvertCommandTest, SetFolderTwoPutsTheProjectInASubfolderNamedAfterTheDisc) {
   const ConvertRun run =
       Convert({.source = disc_, .destination = out_.path(), .settings = {"SetFolder=2"}});

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/other_option_value.h"
+
 namespace tarvella {
 namespace {
 
@@ -82,17 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TitleMode", "--set \"TitleMode\": expected Name=Value"},
         RefusedCase{"=1", "--set \"=1\": expected Name=Value"},
         RefusedCase{"Foo=1",
-                    "--set \"Foo=1\": there is no option named \"Foo\" (tarvella convert --help "
-                    "lists them)"},
+                    "--set \"Foo=1\": there is no option named \"Foo\" (tarvella settings lists "
+                    "them)"},
         // Names are stored case-sensitively.
         RefusedCase{"titlemode=1",
                     "--set \"titlemode=1\": there is no option named \"titlemode\" (tarvella "
-                    "convert --help lists them)"},
+                    "settings lists them)"},
         RefusedCase{"LastOpenProjectPath=/x",
                     "--set \"LastOpenProjectPath=/x\": LastOpenProjectPath cannot be set here: the "
-                    "destination is DEST"},
+                    "command line takes the destination from DEST"},
         RefusedCase{"LastFolder3=/x",
                     "--set \"LastFolder3=/x\": LastFolder3 cannot be set here: the folder history "
+                    "belongs to the desktop program"},
+        RefusedCase{"FolderCount=0",
+                    "--set \"FolderCount=0\": FolderCount cannot be set here: the folder history "
                     "belongs to the desktop program"},
         RefusedCase{"TitleMode=5", "--set \"TitleMode=5\": TitleMode takes 0 to 4"},
         RefusedCase{"TitleMode=-1", "--set \"TitleMode=-1\": TitleMode takes 0 to 4"},
@@ -147,37 +152,17 @@ TEST(SettingOverridesTest, FirstBadOverrideStopsTheList) {
       SettingOverrideError);
 }
 
-// A value other than the default, from the option's own accepted values.
-std::string OtherValue(const SettableOption& option, const SettingsRecord& defaults) {
-  return std::visit(
-      [&](auto field) -> std::string {
-        using Field = std::remove_cvref_t<decltype(defaults.*field)>;
-        const Field value = defaults.*field;
-        if constexpr (std::is_same_v<Field, bool>) {
-          return value ? "0" : "1";
-        } else if constexpr (std::is_same_v<Field, int>) {
-          if (!option.choices.empty()) {
-            return std::to_string(option.choices[0] == value ? option.choices[1]
-                                                             : option.choices[0]);
-          }
-          return std::to_string(value == option.min ? option.min + 1 : option.min);
-        } else if constexpr (std::is_same_v<Field, Colour>) {
-          return std::to_string(value ^ 1U);
-        } else {
-          return value + "x";
-        }
-      },
-      option.field);
-}
-
 // Two names wired to one field would make two of these records equal.
 TEST(SettingOverridesTest, EveryNameReachesAFieldOfItsOwn) {
   const SettingsRecord defaults;
   std::vector<SettingsRecord> changed;
   std::set<std::string_view> names;
-  for (const SettableOption& option : SettableOptions()) {
+  for (const OptionEntry& option : OptionTable()) {
     EXPECT_TRUE(names.insert(option.name).second) << option.name << " is listed twice";
-    const std::string argument = std::string(option.name) + "=" + OtherValue(option, defaults);
+    if (!option.heldReason.empty()) {
+      continue;
+    }
+    const std::string argument = std::string(option.name) + "=" + testing::OtherOptionValue(option);
     SettingsRecord record;
     const std::vector<SettingOverride> overrides = {ParseSettingOverride(argument)};
     ApplySettingOverrides(overrides, record);

@@ -18,6 +18,7 @@
 
 #include "app/settings_keys.h"
 #include "app/settings_persistence.h"
+#include "app/settings_warnings.h"
 #include "support/config_folder.h"
 
 namespace tarvella {
@@ -175,16 +176,51 @@ TEST_F(JsonSettingsStoreTest, ATemporaryFileLeftByACrashDoesNoHarm) {
   EXPECT_EQ(loaded.ActivePage, 2);
 }
 
-TEST_F(JsonSettingsStoreTest, ACorruptFileReadsEmptyAndIsKeptAsideByTheNextUpdate) {
-  const std::string damaged = "{\"Software\": {\"Kestrune\": ";
+// The read that finds the damage keeps the copy, so that the warning can
+// name it even in a run that never saves; later loads say nothing more.
+TEST_F(JsonSettingsStoreTest, ADamagedFileIsKeptAsideByTheReadThatFindsItAndReportedOnce) {
+  const fs::path copy = config_.path() / "registry.json.corrupt";
+  for (const std::string damaged : {"{\"Software\": {\"Kestrune\": ", "[1, 2]"}) {
+    SCOPED_TRACE(damaged);
+    WriteFile(File(), damaged);
+
+    SettingsRecord loaded;
+    loaded.AddSE = true;
+    const SettingsLoadResult result = LoadSettings(store_, loaded, /*batchMode=*/false);
+    EXPECT_EQ(result.status, SettingsLoadStatus::Damaged);
+    EXPECT_EQ(loaded, SettingsRecord{});
+    ASSERT_TRUE(result.damaged);
+    EXPECT_EQ(result.damaged->location, File().string());
+    EXPECT_EQ(result.damaged->copy, copy.string());
+    EXPECT_EQ(result.damaged->copy_error, "");
+    EXPECT_EQ(ReadFile(copy), damaged);
+    EXPECT_EQ(ReadFile(File()), damaged);
+
+    EXPECT_EQ(LoadSettings(store_, loaded, /*batchMode=*/false).status, SettingsLoadStatus::NoKey);
+
+    ASSERT_TRUE(SaveSettings(store_, loaded, /*batchMode=*/false, nullptr));
+    EXPECT_EQ(ReadFile(copy), damaged);
+    EXPECT_EQ(StoredDocument().at("Software").at("Kestrune").at("Tarvella 2.0").at("Version"),
+              "2.0");
+  }
+}
+
+TEST_F(JsonSettingsStoreTest, ADamagedFileThatCannotBeKeptSaysWhyAndIsNotReplaced) {
+  const std::string damaged = "not json";
   WriteFile(File(), damaged);
+  fs::create_directory(config_.path() / "registry.json.corrupt");
 
   SettingsRecord loaded;
-  EXPECT_EQ(LoadSettings(store_, loaded, /*batchMode=*/false).status, SettingsLoadStatus::NoKey);
+  const SettingsLoadResult result = LoadSettings(store_, loaded, /*batchMode=*/false);
+  EXPECT_EQ(result.status, SettingsLoadStatus::Damaged);
+  ASSERT_TRUE(result.damaged);
+  EXPECT_EQ(result.damaged->copy_error, "Is a directory");
+  EXPECT_EQ(DamagedSettingsWarning(*result.damaged),
+            "The settings file " + File().string() + " is damaged and could not be kept as " +
+                File().string() + ".corrupt (Is a directory); the default settings are used.");
 
-  ASSERT_TRUE(SaveSettings(store_, loaded, /*batchMode=*/false, nullptr));
-  EXPECT_EQ(ReadFile(config_.path() / "registry.json.corrupt"), damaged);
-  EXPECT_EQ(StoredDocument().at("Software").at("Kestrune").at("Tarvella 2.0").at("Version"), "2.0");
+  EXPECT_FALSE(SaveSettings(store_, loaded, /*batchMode=*/false, nullptr));
+  EXPECT_EQ(ReadFile(File()), damaged);
 }
 
 TEST_F(JsonSettingsStoreTest, ASaveThatCannotWriteReportsFailure) {

@@ -105,9 +105,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
                                : static_cast<Host&>(terminal);
   SystemDriveRoots roots;
   Engine engine(host, settings, roots, {});
-  if (seeded.failure) {
-    engine.Log().LogMessage(LogCategory::Warning, DefaultSettingsWarning(*seeded.failure),
-                            colours::kRed);
+  if (const auto warning = SettingsLoadWarning(seeded)) {
+    engine.Log().LogMessage(LogCategory::Warning, *warning, colours::kRed);
   }
   engine.LoadSettings();
   ApplySettingOverrides(overrides, engine.Settings());

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/cli/convert_command.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/info_command.h"
 #include "app/cli/probe_command.h"
 #include "app/cli/scan_command.h"
-#include "app/cli/setting_overrides.h"
+#include "app/cli/settings_command.h"
 #include "app/cli/terminal_host.h"
 #include "version.h"
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   // positional.
   convertCommand
       ->add_option("--set", convert.settings,
-                   "Override a stored option for this run only (repeatable; see below)")
+                   "Override an option for this run only (repeatable; see below)")
       ->type_name("Name=Value")
       ->expected(1)
       ->allow_extra_args(false)
@@ -85,7 +86,23 @@ int main(int argc, char** argv) {
       ->add_option("--json-log", jsonLog,
                    "Also write every log line to FILE, one JSON object per line")
       ->type_name("FILE");
-  convertCommand->footer(tarvella::SettableOptionsHelp());
+  convertCommand->footer(
+      "Option names for --set: `tarvella settings` lists every option with its value, default "
+      "and meaning;\n`tarvella settings set Name=Value` stores one.\n");
+
+  bool settingsJson = false;
+  std::vector<std::string> settingsAssignments;
+  CLI::App* settingsCommand = app.add_subcommand(
+      "settings", "List the stored settings, every option with its default and meaning");
+  settingsCommand->add_flag("--json", settingsJson, "Print JSON instead of text");
+  settingsCommand->require_subcommand(0, 1);
+  CLI::App* settingsSetCommand =
+      settingsCommand->add_subcommand("set", "Store options for the runs to come");
+  settingsSetCommand
+      ->add_option("Name=Value", settingsAssignments,
+                   "An option and the value to store (TitleMode=0); the values --set takes")
+      ->type_name("")
+      ->required();
 
   try {
     app.parse(argc, argv);
@@ -102,6 +119,12 @@ int main(int argc, char** argv) {
   }
   if (probeCommand->parsed()) {
     return tarvella::RunProbe(probe, std::cout, std::cerr);
+  }
+  if (settingsSetCommand->parsed()) {
+    return tarvella::RunSettingsSet(settingsAssignments, std::cout, std::cerr);
+  }
+  if (settingsCommand->parsed()) {
+    return tarvella::RunSettingsListing(settingsJson, std::cout, std::cerr);
   }
   if (convertCommand->parsed()) {
     if (!jsonLog.empty()) {
