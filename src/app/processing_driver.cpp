@@ -185,7 +185,7 @@ void ProcessingDriver::LaunchScenarist(const fs::path& folder) {
     return;
   }
   const SettingsRecord& settings = engine_.Settings();
-  log.LogMessage(LogCategory::Plain, "Loading Sonic Scenarist...", colours::kBlue);
+  log.LogMessage(LogCategory::Info, "Loading Sonic Scenarist...", colours::kBlue);
   steps_.startProgram({loader.string(), settings.Scenarist, folder.string(),
                        ScriptStem(folder, settings.ScriptNameAsFolder)});
 }

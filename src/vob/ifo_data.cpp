@@ -194,6 +194,7 @@ void TIFOData::ResetPass() {
   vobuCounts_.clear();
   highlightKeys_.clear();
   shownSegment_ = {0, 0};
+  extensionCodeShown_ = false;
 }
 
 void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
@@ -319,6 +320,20 @@ void TIFOData::DamagedSectors(const std::filesystem::path& file, std::uint64_t f
         DamagedSegment{static_cast<int>(entryIndex_), domain_, state_->NavVobID, state_->NavCellID};
   }
   context_.damage->UnparsableSectors(file, first, last, segment);
+}
+
+void TIFOData::ExtensionStartCode(PackParseState& state) {
+  // A damaged file may hold such a code in pack after pack: the message box
+  // comes once per pass, the log names every pack.
+  constexpr std::string_view kExtensionMessage = "MPEG Extension start code";
+  if (!extensionCodeShown_) {
+    extensionCodeShown_ = true;
+    context_.host.ShowMessage(kExtensionMessage, kPlainMessageCaption, MessageIcon::Warning);
+  }
+  context_.log.LogMessage(
+      LogCategory::Warning,
+      std::string(kExtensionMessage) + ", Pack Number: " + std::to_string(state.PackNumber),
+      colours::kRed);
 }
 
 // ---------------------------------------------------------------- writers

@@ -134,6 +134,7 @@ class TIFOData final : public PacketConsumer {
   void TimesStep(PackParseState& state) override;
   void DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
                       std::uint64_t last) override;
+  void ExtensionStartCode(PackParseState& state) override;
 
  private:
   enum AudioKind { kAc3, kDts, kLpcm, kMpegAudio, kAudioKinds };
@@ -248,6 +249,8 @@ class TIFOData final : public PacketConsumer {
   LpcmGroupCarry lpcmCarry_;
   // The packet the .times step follows was a navigation packet.
   bool navigationJustRead_ = false;
+  // The message box about an extension start code was shown in this pass.
+  bool extensionCodeShown_ = false;
 
   // Segment state.
   std::uint16_t segVobId_ = 0;

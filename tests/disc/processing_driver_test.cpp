@@ -48,7 +48,20 @@ class ProcessingDriverTest : public ::testing::Test {
       }
       return true;
     };
+    steps.programFolder = programFolder;
+    steps.startProgram = [this](const std::vector<std::string>& arguments) {
+      started.push_back(arguments);
+      return true;
+    };
     return ProcessingDriver(engine, std::move(steps)).Start();
+  }
+
+  static std::string LoaderFileName() {
+#ifdef _WIN32
+    return "KestruneLoader.exe";
+#else
+    return "KestruneLoader";
+#endif
   }
 
   bool Logged(std::string_view text) const {
@@ -68,6 +81,9 @@ class ProcessingDriverTest : public ::testing::Test {
   FakeDriveRoots roots;
   Engine engine{host, store, roots, {}};
   std::vector<std::pair<int, VobDomain>> demuxed;
+  // Where the run looks for the Scenarist loader, and the programs it started.
+  fs::path programFolder;
+  std::vector<std::vector<std::string>> started;
 };
 
 TEST_F(ProcessingDriverTest, RunsMenusThenTitlesAndSaysWhatIsNotAvailable) {
@@ -175,6 +191,20 @@ TEST_F(ProcessingDriverTest, ScenaristLaunchNeedsTheProgramAndTheLoader) {
   host.default_answer = AskAnswer::Ok;  // the first run left its files
   EXPECT_EQ(Run(), RunOutcome::Completed);
   EXPECT_TRUE(Logged("Scenarist loader not found."));
+
+  // With the loader beside the program it is started, and its line keeps
+  // its letter in the saved log.
+  programFolder = scratch.path();
+  std::ofstream(programFolder / LoaderFileName()).put('x');
+  EXPECT_EQ(Run(), RunOutcome::Completed);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].front(), (programFolder / LoaderFileName()).string());
+  std::ifstream saved(destination / "Tarvella.log");
+  std::string line;
+  while (std::getline(saved, line) &&
+         line.find("Loading Sonic Scenarist...") == std::string::npos) {
+  }
+  EXPECT_TRUE(line.starts_with("I ")) << line;
 }
 
 }  // namespace
