@@ -208,6 +208,10 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
   options.aborted = context_.aborted;
   options.onReadError = MakeReadErrorDialog(context_.log, context_.host);
+  // The quick scan reads one sector in many: the run does not count it.
+  if (options.fullScan) {
+    options.bytesRead = context_.bytesRead;
+  }
   scanner->Scan(options, context_.log, context_.host);
   scanner_ = scanner;
   context_.scanners.File(static_cast<int>(entryIndex_), domain_, scanner);
@@ -242,7 +246,10 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
   const std::uint64_t packs = (input.Size() + kPackSize - 1) / kPackSize;
   std::uint64_t position = 0;
   bool aborted = false;
-  while (parser_.ReadPack(input) != 0) {
+  for (std::size_t read = parser_.ReadPack(input); read != 0; read = parser_.ReadPack(input)) {
+    if (context_.bytesRead) {
+      context_.bytesRead(read);
+    }
     ShowPackProgress(++position, packs);
     context_.host.Pump();
     if (Aborted()) {

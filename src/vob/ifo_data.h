@@ -78,6 +78,9 @@ struct DemuxContext {
       segmentMetAgain;
   // Where the pass records what it found damaged; none keeps no record.
   SourceDamage* damage = nullptr;
+  // Told the bytes of every pack the pass reads (the scanner's too when it
+  // reads every sector): the run's total bar follows them. None by default.
+  std::function<void(std::uint64_t bytes)> bytesRead = nullptr;
 };
 
 // The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
