@@ -247,10 +247,10 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
   std::uint64_t position = 0;
   bool aborted = false;
   for (std::size_t read = parser_.ReadPack(input); read != 0; read = parser_.ReadPack(input)) {
+    ShowPackProgress(++position, packs);
     if (context_.bytesRead) {
       context_.bytesRead(read);
     }
-    ShowPackProgress(++position, packs);
     context_.host.Pump();
     if (Aborted()) {
       aborted = true;
