@@ -100,29 +100,31 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                                    format.sampleRate);
           },
       .failures = &engine.Failures()};
-  DemuxContext context{
-      .ifo = engine.Ifo(),
-      .settings = engine.Settings(),
-      .log = engine.Log(),
-      .host = engine.host(),
-      .projectFolder = projectFolder,
-      .aborted = [&engine] { return engine.Aborted(); },
-      .scanners = run.scanners,
-      .trackList = trackSink,
-      .items = run.items,
-      .palettes = run.palettes,
-      .subfolders = run.subfolders,
-      .subpictureIndex = run.subpictureIndex,
-      .failures = engine.Failures(),
-      .closeHooks = MakeCloseConversions(conversions),
-      .mainModeFlag = false,
-      .segmentMetAgain =
-          [&engine, &current](std::uint16_t vobId, std::uint8_t cellId,
-                              const std::filesystem::path& file, bool continued) {
-            RecordSegmentMetAgain(engine.Damage(), current, vobId, cellId, file, continued);
-          },
-      .damage = &engine.Damage(),
-      .bytesRead = [&engine](std::uint64_t bytes) { engine.Progress().Advance(bytes); }};
+  // The run's total bar follows every pack the pass reads.
+  const auto packsRead = [&engine](std::uint64_t bytes) { engine.Progress().Advance(bytes); };
+  DemuxContext context{.ifo = engine.Ifo(),
+                       .settings = engine.Settings(),
+                       .log = engine.Log(),
+                       .host = engine.host(),
+                       .projectFolder = projectFolder,
+                       .aborted = [&engine] { return engine.Aborted(); },
+                       .scanners = run.scanners,
+                       .trackList = trackSink,
+                       .items = run.items,
+                       .palettes = run.palettes,
+                       .subfolders = run.subfolders,
+                       .subpictureIndex = run.subpictureIndex,
+                       .failures = engine.Failures(),
+                       .closeHooks = MakeCloseConversions(conversions),
+                       .mainModeFlag = false,
+                       .segmentMetAgain =
+                           [&engine, &current](std::uint16_t vobId, std::uint8_t cellId,
+                                               const std::filesystem::path& file, bool continued) {
+                             RecordSegmentMetAgain(engine.Damage(), current, vobId, cellId, file,
+                                                   continued);
+                           },
+                       .damage = &engine.Damage(),
+                       .bytesRead = packsRead};
   std::unique_ptr<TIFOData> pass;
   try {
     pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);

@@ -160,7 +160,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
     options.summary->flush();
   }
   if (jsonLog) {
-    jsonLog->WriteRecord(JsonRecordLine(RunResultJson(summary, engine)));
+    jsonLog->WriteRecord(RunResultJson(summary, engine));
     if (jsonLog->Failed()) {
       err << kPrefix << "the JSON log " << options.jsonLog->string()
           << " could not be written completely\n";

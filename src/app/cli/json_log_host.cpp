@@ -64,6 +64,12 @@ double Rounded(double value, double places) {
   return std::round(value * places) / places;
 }
 
+// A record as one line, with bytes that are not UTF-8 (names from a disc)
+// as U+FFFD.
+std::string RecordLine(const nlohmann::ordered_json& record) {
+  return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 double Seconds(std::chrono::milliseconds duration) {
   return static_cast<double>(duration.count()) / 1000.0;
 }
@@ -102,7 +108,7 @@ std::string JsonLogLine(const LogLine& line, std::string_view time) {
       {"text", CaptionText(line.caption)},
       {"time", time},
   };
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return RecordLine(object);
 }
 
 std::string LocalIsoTime() {
@@ -159,7 +165,7 @@ void JsonLogHost::ShowMessage(std::string_view text, std::string_view caption, M
   const nlohmann::ordered_json record = {
       {"message",
        {{"caption", caption}, {"text", text}, {"icon", IconName(icon)}, {"time", clock_()}}}};
-  WriteLine(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  WriteRecord(record);
   inner_.ShowMessage(text, caption, icon);
 }
 
@@ -169,7 +175,7 @@ AskAnswer JsonLogHost::Ask(std::string_view text, std::string_view caption, AskB
   const nlohmann::ordered_json record = {
       {"question",
        {{"caption", caption}, {"text", text}, {"answer", AnswerName(answer)}, {"time", clock_()}}}};
-  WriteLine(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  WriteRecord(record);
   return answer;
 }
 
@@ -196,15 +202,15 @@ void JsonLogHost::WriteProgressIfDue() {
       {"elapsedSeconds", Seconds(elapsed)},
       {"secondsLeft", left ? nlohmann::ordered_json(Seconds(*left)) : nlohmann::ordered_json()}};
   const nlohmann::ordered_json record = {{"progress", std::move(progress)}};
-  WriteLine(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  WriteRecord(record);
   lastProgress_ = now;
   progressWritten_ = true;
   progressChanged_ = false;
   fullWritten_ = fullWritten_ || full;
 }
 
-void JsonLogHost::WriteRecord(const std::string& jsonLine) {
-  WriteLine(jsonLine);
+void JsonLogHost::WriteRecord(const nlohmann::ordered_json& record) {
+  WriteLine(RecordLine(record));
 }
 
 void JsonLogHost::WriteLine(const std::string& line) {

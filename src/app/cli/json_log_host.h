@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -56,8 +58,8 @@ class JsonLogHost final : public Host {
   bool Failed() const { return failed_; }
 
   // Writes one record that is not a log line (the result at the end of a
-  // run) as one line of JSON.
-  void WriteRecord(const std::string& jsonLine);
+  // run) as one line, with bytes that are not UTF-8 as U+FFFD.
+  void WriteRecord(const nlohmann::ordered_json& record);
 
   void ShowLogLine(const LogLine& line) override;
   void Pump() override { inner_.Pump(); }

@@ -63,10 +63,6 @@ json DamageItemJson(const DamageItem& item) {
   return object;
 }
 
-std::string JsonRecordLine(const json& record) {
-  return record.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 json RunResultJson(const RunSummary& summary, const Engine& engine) {
   json damage = json::array();
   for (const DamageItem& item : DamageSummary(engine.Ifo(), engine.Damage())) {

@@ -25,8 +25,4 @@ nlohmann::ordered_json DamageItemJson(const DamageItem& item);
 //  "bytes":…,"elapsedSeconds":2.5,"warnings":2}}: the summary's facts and the damage.
 nlohmann::ordered_json RunResultJson(const RunSummary& summary, const Engine& engine);
 
-// A record as one line, with bytes that are not UTF-8 (names from a disc)
-// as U+FFFD, the way the log lines are written.
-std::string JsonRecordLine(const nlohmann::ordered_json& record);
-
 }  // namespace tarvella

@@ -25,6 +25,8 @@ struct RunSummary {
   bool sourceDamaged = false;
 };
 
+// The summary of the engine's run, which `completed` (or not) and ends the
+// command with `exitStatus`, having written `written` in `elapsed`.
 RunSummary SummariseRun(Engine& engine, int exitStatus, bool completed, const WrittenFiles& written,
                         std::chrono::milliseconds elapsed);
 
