@@ -100,6 +100,8 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                                    format.sampleRate);
           },
       .failures = &engine.Failures()};
+  // The run's total bar follows every pack the pass reads.
+  const auto packsRead = [&engine](std::uint64_t bytes) { engine.Progress().Advance(bytes); };
   DemuxContext context{.ifo = engine.Ifo(),
                        .settings = engine.Settings(),
                        .log = engine.Log(),
@@ -121,7 +123,8 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                              RecordSegmentMetAgain(engine.Damage(), current, vobId, cellId, file,
                                                    continued);
                            },
-                       .damage = &engine.Damage()};
+                       .damage = &engine.Damage(),
+                       .bytesRead = packsRead};
   std::unique_ptr<TIFOData> pass;
   try {
     pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);

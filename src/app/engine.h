@@ -6,6 +6,7 @@
 
 #include "app/host.h"
 #include "app/log_model.h"
+#include "app/run_progress.h"
 #include "app/settings_record.h"
 #include "ifo/ifo_entry.h"
 #include "ifo/subpicture_palette.h"
@@ -66,6 +67,9 @@ class Engine {
   SourceDamage& Damage() { return damage_; }
   const SourceDamage& Damage() const { return damage_; }
 
+  // The total progress bar of the current run.
+  RunProgress& Progress() { return progress_; }
+
   SettingsRecord& Settings() { return settings_; }
   const SettingsRecord& Settings() const { return settings_; }
   LogModel& Log() { return log_; }
@@ -93,6 +97,7 @@ class Engine {
   // that reads them.
   std::optional<SettingsStoreFailure> unread_settings_;
   LogModel log_;
+  RunProgress progress_{host_};
   std::filesystem::path ifoFile_;
   IfoSet ifo_;
   OutputFailures failures_{log_};

@@ -11,6 +11,9 @@ enum class MessageIcon { None, Information, Warning, Error };
 enum class AskButtons { Ok, OkCancel, YesNo, RetryCancel };
 enum class AskAnswer { Ok, Cancel, Yes, No, Retry };
 
+// A plain message box shows the program's title as its caption.
+inline constexpr std::string_view kPlainMessageCaption = "Tarvella";
+
 // The two progress bars of the main window: the current step and the whole
 // run.
 enum class ProgressBar { Current, Total };

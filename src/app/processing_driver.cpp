@@ -20,11 +20,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kAbortedByUser = "Current operation was aborted by the user.";
 constexpr std::string_view kAllCompleted = "All operations were completed successfully!";
 
-// Shares of the total progress bar.
-constexpr int kDemuxEndPercent = 60;
-constexpr int kSubpictureEndPercent = 90;
-constexpr int kScriptEndPercent = 100;
-
 #ifdef _WIN32
 constexpr std::string_view kExecutableSuffix = ".exe";
 #else
@@ -122,48 +117,82 @@ bool ProcessingDriver::PrepareProjectFolder(const fs::path& folder) {
   return fs::is_directory(folder, error);
 }
 
-int ProcessingDriver::VobFileCount() const {
-  const SettingsRecord& settings = engine_.Settings();
-  int count = 0;
+std::vector<std::size_t> ProcessingDriver::DemuxEntries(VobDomain domain) const {
   const auto& entries = engine_.Ifo().entries;
+  std::vector<std::size_t> chosen;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (!Selected(e)) {
-      continue;
-    }
-    if (settings.ExtractMenus && !MenuVobFile(entries[e].fileName).empty()) {
-      ++count;
-    }
-    if (settings.ExtractTitles && entries[e].kind == IfoKind::Vts) {
-      count += static_cast<int>(TitleVobFiles(entries[e].fileName).size());
+    // Only title sets have titles; a title set opened on its own is entry 0.
+    if (Selected(e) && (domain == VobDomain::Menus || entries[e].kind == IfoKind::Vts)) {
+      chosen.push_back(e);
     }
   }
-  return count;
+  return chosen;
 }
 
-void ProcessingDriver::ShowTotalProgress(int percent) {
-  engine_.host().SetProgress(ProgressBar::Total, percent, 100);
+std::uint64_t ProcessingDriver::DemuxBytes(std::size_t entryIndex, VobDomain domain) const {
+  const fs::path& ifoFile = engine_.Ifo().entries[entryIndex].fileName;
+  std::vector<fs::path> files;
+  if (domain == VobDomain::Titles) {
+    files = TitleVobFiles(ifoFile);
+  } else if (fs::path menu = MenuVobFile(ifoFile); !menu.empty()) {
+    files.push_back(std::move(menu));
+  }
+  std::uint64_t bytes = 0;
+  for (const fs::path& file : files) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    bytes += error ? 0 : size;
+  }
+  return bytes;
+}
+
+std::uint64_t ProcessingDriver::PassCost(std::uint64_t bytes) const {
+  // The quick scan reads one sector in many: its share is left out.
+  return engine_.Settings().FullScan ? 2 * bytes : bytes;
+}
+
+void ProcessingDriver::PlanProgress() {
+  const SettingsRecord& settings = engine_.Settings();
+  vobBytes_ = 0;
+  for (const auto& [switchedOn, domain] : {std::pair{settings.ExtractMenus, VobDomain::Menus},
+                                           std::pair{settings.ExtractTitles, VobDomain::Titles}}) {
+    if (switchedOn && steps_.demux) {
+      for (const std::size_t e : DemuxEntries(domain)) {
+        vobBytes_ += DemuxBytes(e, domain);
+      }
+    }
+  }
+  const auto share = [this](bool runs, double costPerVobByte) {
+    return runs ? static_cast<std::uint64_t>(static_cast<double>(vobBytes_) * costPerVobByte) : 0;
+  };
+  const bool subpictures =
+      settings.ExtractTitles && settings.TitleMakeSup && steps_.convertSubpictures;
+  const bool script = settings.AutoGenerate && steps_.generateScript;
+  engine_.Progress().Start(PassCost(vobBytes_) +
+                           share(subpictures, steps_.subpictureCostPerVobByte) +
+                           share(script, steps_.scriptCostPerVobByte));
+}
+
+void ProcessingDriver::RunLaterStep(const std::function<void()>& step, double costPerVobByte) {
+  RunProgress& progress = engine_.Progress();
+  progress.BeginStage(static_cast<std::uint64_t>(static_cast<double>(vobBytes_) * costPerVobByte));
+  step();
+  progress.EndStage();
 }
 
 void ProcessingDriver::DemuxLoop(VobDomain domain) {
   const auto& entries = engine_.Ifo().entries;
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    // Only title sets have titles; a title set opened on its own is entry 0.
-    if (!Selected(e) || (domain == VobDomain::Titles && entries[e].kind != IfoKind::Vts)) {
-      continue;
-    }
+  RunProgress& progress = engine_.Progress();
+  for (const std::size_t e : DemuxEntries(domain)) {
     engine_.host().SetStatus(0, e == 0 && entries[e].kind == IfoKind::Vmg
                                     ? std::string("VMG")
                                     : fmt::format("VTS {}", entries[e].titleSetNumber));
     if (engine_.Aborted()) {
       return;
     }
+    progress.BeginStage(PassCost(DemuxBytes(e, domain)));
     steps_.demux(static_cast<int>(e), domain);
-    vobFilesDone_ += domain == VobDomain::Menus
-                         ? (MenuVobFile(entries[e].fileName).empty() ? 0 : 1)
-                         : static_cast<int>(TitleVobFiles(entries[e].fileName).size());
-    if (vobFilesTotal_ > 0) {
-      ShowTotalProgress(vobFilesDone_ * kDemuxEndPercent / vobFilesTotal_);
-    }
+    progress.EndStage();
   }
 }
 
@@ -185,7 +214,7 @@ void ProcessingDriver::LaunchScenarist(const fs::path& folder) {
     return;
   }
   const SettingsRecord& settings = engine_.Settings();
-  log.LogMessage(LogCategory::Plain, "Loading Sonic Scenarist...", colours::kBlue);
+  log.LogMessage(LogCategory::Info, "Loading Sonic Scenarist...", colours::kBlue);
   steps_.startProgram({loader.string(), settings.Scenarist, folder.string(),
                        ScriptStem(folder, settings.ScriptNameAsFolder)});
 }
@@ -197,9 +226,7 @@ RunOutcome ProcessingDriver::Run() {
   SettingsRecord& settings = engine_.Settings();
   engine_.Failures().Clear();
   engine_.Damage().Clear();
-  vobFilesDone_ = 0;
-  vobFilesTotal_ = VobFileCount();
-  ShowTotalProgress(0);
+  PlanProgress();
 
   const fs::path folder = engine_.ProjectFolder();
   if (!PrepareProjectFolder(folder)) {
@@ -235,7 +262,7 @@ RunOutcome ProcessingDriver::Run() {
     if (settings.TitleMakeSup && !engine_.Aborted()) {
       if (steps_.convertSubpictures) {
         log.LogMessage(LogCategory::Info, "Starting Subpictures convertion ...");
-        steps_.convertSubpictures();
+        RunLaterStep(steps_.convertSubpictures, steps_.subpictureCostPerVobByte);
         log.LogMessage(LogCategory::Info,
                        engine_.Aborted() ? kAbortedByUser : "Finishing Subpictures convertion.");
       } else {
@@ -245,13 +272,12 @@ RunOutcome ProcessingDriver::Run() {
       }
     }
   }
-  ShowTotalProgress(kSubpictureEndPercent);
   if (!engine_.Aborted()) {
     log.LogMessage(LogCategory::Info, "Finishing VOB files processing.");
   }
   if (settings.AutoGenerate && !engine_.Aborted()) {
     if (steps_.generateScript) {
-      steps_.generateScript();
+      RunLaterStep(steps_.generateScript, steps_.scriptCostPerVobByte);
       log.LogMessage(LogCategory::Info, "Script file was generated in project folder.",
                      colours::kGreen);
     } else {
@@ -259,7 +285,10 @@ RunOutcome ProcessingDriver::Run() {
                      colours::kRed);
     }
   }
-  ShowTotalProgress(kScriptEndPercent);
+  // A cancelled run leaves the bar where the work stopped.
+  if (!engine_.Aborted()) {
+    engine_.Progress().Finish();
+  }
   return Close(folder);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +22,11 @@ struct ProcessingSteps {
   std::function<bool(int entryIndex, VobDomain domain)> demux;
   std::function<void()> convertSubpictures;
   std::function<void()> generateScript;
+  // What the subpicture conversion and the script generation cost for each
+  // byte of VOB the run demultiplexes: their share of the run's total bar.
+  // They report their work through Engine::Progress() in the same units.
+  double subpictureCostPerVobByte = 0.0;
+  double scriptCostPerVobByte = 0.0;
   // Starts a program with an argument list without waiting for it.
   std::function<bool(const std::vector<std::string>& arguments)> startProgram;
   // The folder of the running program, where the Scenarist loader lies.
@@ -63,14 +69,23 @@ class ProcessingDriver {
   RunOutcome Close(const std::filesystem::path& folder);
   void LaunchScenarist(const std::filesystem::path& folder);
   bool Selected(std::size_t entryIndex) const;
-  void ShowTotalProgress(int percent);
-  int VobFileCount() const;
+  // The IFO entries whose `domain` the run demultiplexes, in order.
+  std::vector<std::size_t> DemuxEntries(VobDomain domain) const;
+  // Bytes of VOB that demultiplexing the domain of the entry reads.
+  std::uint64_t DemuxBytes(std::size_t entryIndex, VobDomain domain) const;
+  // What one demultiplexing pass costs: its bytes, read a second time when
+  // the scanner reads every sector before.
+  std::uint64_t PassCost(std::uint64_t bytes) const;
+  // Plans the run's total bar over the steps the settings switch on.
+  void PlanProgress();
+  // Runs a later step as a stage of the total bar.
+  void RunLaterStep(const std::function<void()>& step, double costPerVobByte);
 
   Engine& engine_;
   ProcessingSteps steps_;
   std::vector<bool> selected_;
-  int vobFilesDone_ = 0;
-  int vobFilesTotal_ = 0;
+  // Bytes of VOB the run demultiplexes, as planned.
+  std::uint64_t vobBytes_ = 0;
   bool busy_ = false;
 };
 

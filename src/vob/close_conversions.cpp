@@ -9,9 +9,6 @@ namespace tarvella {
 
 namespace {
 
-// A plain message shows the program's title as its caption.
-constexpr std::string_view kMessageCaption = "Tarvella";
-
 std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
   return file.replace_extension(extension);
 }
@@ -40,7 +37,7 @@ void ConvertPcm(const CloseConversionSteps& steps, const ClosedStreamFile& close
   if (!target.append && std::filesystem::exists(wav, ignored)) {
     // A message box alone would leave no trace in a saved log.
     const std::string replaced = "File " + pcmName + " exists!";
-    steps.host.ShowMessage(replaced, kMessageCaption, MessageIcon::None);
+    steps.host.ShowMessage(replaced, kPlainMessageCaption, MessageIcon::None);
     steps.log.LogMessage(LogCategory::Warning, replaced, colours::kRed);
   }
   steps.log.LogMessage(LogCategory::Info, "Convert file " + pcmName + " from pcm to wav.");

@@ -194,6 +194,7 @@ void TIFOData::ResetPass() {
   vobuCounts_.clear();
   highlightKeys_.clear();
   shownSegment_ = {0, 0};
+  extensionCodeShown_ = false;
 }
 
 void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
@@ -207,6 +208,10 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
   options.aborted = context_.aborted;
   options.onReadError = MakeReadErrorDialog(context_.log, context_.host);
+  // The quick scan reads one sector in many: the run does not count it.
+  if (options.fullScan) {
+    options.bytesRead = context_.bytesRead;
+  }
   scanner->Scan(options, context_.log, context_.host);
   scanner_ = scanner;
   context_.scanners.File(static_cast<int>(entryIndex_), domain_, scanner);
@@ -241,8 +246,11 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
   const std::uint64_t packs = (input.Size() + kPackSize - 1) / kPackSize;
   std::uint64_t position = 0;
   bool aborted = false;
-  while (parser_.ReadPack(input) != 0) {
+  for (std::size_t read = parser_.ReadPack(input); read != 0; read = parser_.ReadPack(input)) {
     ShowPackProgress(++position, packs);
+    if (context_.bytesRead) {
+      context_.bytesRead(read);
+    }
     context_.host.Pump();
     if (Aborted()) {
       aborted = true;
@@ -319,6 +327,20 @@ void TIFOData::DamagedSectors(const std::filesystem::path& file, std::uint64_t f
         DamagedSegment{static_cast<int>(entryIndex_), domain_, state_->NavVobID, state_->NavCellID};
   }
   context_.damage->UnparsableSectors(file, first, last, segment);
+}
+
+void TIFOData::ExtensionStartCode(PackParseState& state) {
+  // A damaged file may hold such a code in pack after pack: the message box
+  // comes once per pass, the log names every pack.
+  constexpr std::string_view kExtensionMessage = "MPEG Extension start code";
+  if (!extensionCodeShown_) {
+    extensionCodeShown_ = true;
+    context_.host.ShowMessage(kExtensionMessage, kPlainMessageCaption, MessageIcon::Warning);
+  }
+  context_.log.LogMessage(
+      LogCategory::Warning,
+      std::string(kExtensionMessage) + ", Pack Number: " + std::to_string(state.PackNumber),
+      colours::kRed);
 }
 
 // ---------------------------------------------------------------- writers

@@ -78,6 +78,9 @@ struct DemuxContext {
       segmentMetAgain;
   // Where the pass records what it found damaged; none keeps no record.
   SourceDamage* damage = nullptr;
+  // Told the bytes of every pack the pass reads (the scanner's too when it
+  // reads every sector): the run's total bar follows them. None by default.
+  std::function<void(std::uint64_t bytes)> bytesRead = nullptr;
 };
 
 // The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
@@ -134,6 +137,7 @@ class TIFOData final : public PacketConsumer {
   void TimesStep(PackParseState& state) override;
   void DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
                       std::uint64_t last) override;
+  void ExtensionStartCode(PackParseState& state) override;
 
  private:
   enum AudioKind { kAc3, kDts, kLpcm, kMpegAudio, kAudioKinds };
@@ -248,6 +252,8 @@ class TIFOData final : public PacketConsumer {
   LpcmGroupCarry lpcmCarry_;
   // The packet the .times step follows was a navigation packet.
   bool navigationJustRead_ = false;
+  // The message box about an extension start code was shown in this pass.
+  bool extensionCodeShown_ = false;
 
   // Segment state.
   std::uint16_t segVobId_ = 0;

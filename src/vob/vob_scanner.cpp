@@ -122,6 +122,9 @@ TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
       return FileEnd::Finished;
     }
 
+    if (options.bytesRead) {
+      options.bytesRead(pack.size());
+    }
     const std::optional<ScannerNavPack> nav = ReadScannerNavPack(pack);
     if (nav && nav->vobuEndAddress > 0) {
       navSeen = true;

@@ -28,6 +28,8 @@ struct VobScanOptions {
   std::function<bool()> aborted;
   // Asked when the system fails to read a VOB file.
   ReadErrorHandler onReadError;
+  // Told the bytes of every pack read; none by default.
+  std::function<void(std::uint64_t bytes)> bytesRead;
 
   static VobScanOptions FromSettings(const SettingsRecord& settings);
 };

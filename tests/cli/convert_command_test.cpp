@@ -30,6 +30,7 @@
 #include "platform/user_settings_store.h"
 #include "support/config_folder.h"
 #include "support/scratch_folder.h"
+#include "vob/close_conversions.h"
 
 namespace tarvella::testing {
 namespace {
@@ -495,6 +496,143 @@ TEST_F(ConvertCommandTest, ModesThatAreNotBuiltAreRefusedByName) {
     EXPECT_NE(err.find(name), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(out_.path() / setting / "VTS_01")) << setting;
   }
+}
+
+// The summary on stdout and the result record say the same, and agree with
+// the project folder and the log.
+TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts) {
+  const fs::path project = out_.path() / "project";
+  const fs::path jsonLog = out_.path() / "log.jsonl";
+  std::ostringstream summary;
+  std::ostringstream err;
+  ASSERT_EQ(RunConvert({.source = disc_,
+                        .destination = project,
+                        .settings = {"AutoSaveLog=1"},
+                        .jsonLog = jsonLog,
+                        .summary = &summary},
+                       err),
+            kExitSuccess)
+      << err.str();
+
+  std::map<std::string, int> kinds;
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(project)) {
+    if (entry.is_regular_file()) {
+      const std::string extension = entry.path().extension().string();
+      ++kinds[extension == ".m2v"                          ? "video"
+              : extension == ".ac3" || extension == ".mpa" ? "audio"
+              : extension == ".sup"                        ? "subpicture"
+                                                           : "other"];
+      bytes += entry.file_size();
+    }
+  }
+  // Two videos, an AC-3 and an MPEG audio stream, two .sup files; the title
+  // video, the menu highlights, the subpicture index and the saved log.
+  EXPECT_EQ(kinds, (std::map<std::string, int>{
+                       {"video", 3}, {"audio", 3}, {"subpicture", 2}, {"other", 4}}));
+
+  const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
+  const nlohmann::json& result = records.back().at("result");
+  EXPECT_EQ(result.at("outcome"), "completed");
+  EXPECT_EQ(result.at("exitStatus"), 0);
+  EXPECT_EQ(result.at("projectFolder"), WithSeparator(project));
+  EXPECT_EQ(result.at("files"), nlohmann::json::parse(R"({"video":3,"audio":3,"wav":0,
+                                                          "subpicture":2,"other":4})"));
+  EXPECT_EQ(result.at("filesWritten"), 12);
+  EXPECT_EQ(result.at("bytes"), bytes);
+  EXPECT_GE(result.at("elapsedSeconds").get<double>(), 0.0);
+  const auto warnings = std::count_if(records.begin(), records.end(), [](const auto& record) {
+    return record.contains("category") && record.at("category") == "Warning";
+  });
+  EXPECT_EQ(result.at("warnings"), warnings);
+  EXPECT_GE(warnings, 2) << "the steps not built yet say so";
+
+  const std::string text = summary.str();
+  EXPECT_TRUE(
+      text.starts_with("Result:   completed (exit status 0)\n"
+                       "Project:  " +
+                       WithSeparator(project) +
+                       "\n"
+                       "Files:    12 written, "))
+      << text;
+  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 2 subpicture, 4 other\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Warnings: " + std::to_string(warnings) + "\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("Source:   intact\n")) << text;
+  EXPECT_EQ(err.str().find("Result:"), std::string::npos) << "the summary is for stdout";
+
+  // Without --yes the full folder stops the next run: it wrote nothing.
+  std::ostringstream refused;
+  EXPECT_EQ(RunConvert({.source = disc_, .destination = project, .summary = &refused}, err),
+            kExitFailure);
+  EXPECT_TRUE(refused.str().starts_with("Result:   cancelled (exit status 1)\n")) << refused.str();
+  EXPECT_NE(refused.str().find("Files:    0 written, 0 bytes:"), std::string::npos)
+      << refused.str();
+}
+
+TEST_F(ConvertCommandTest, TheJsonLogFollowsTheProgressAndHoldsTheMessageBoxes) {
+  const fs::path jsonLog = out_.path() / "log.jsonl";
+  ASSERT_EQ(
+      ConvertForReal({.source = disc_, .destination = out_.path() / "project", .jsonLog = jsonLog}),
+      kExitSuccess);
+  std::vector<double> fractions;
+  std::vector<nlohmann::json> messages;
+  for (const nlohmann::json& record : JsonRecords(jsonLog)) {
+    if (record.contains("progress")) {
+      const nlohmann::json& progress = record.at("progress");
+      fractions.push_back(progress.at("fraction"));
+      EXPECT_TRUE(progress.at("current").is_string());
+      EXPECT_GE(progress.at("elapsedSeconds").get<double>(), 0.0);
+      EXPECT_TRUE(progress.at("secondsLeft").is_null() || progress.at("secondsLeft").is_number());
+    }
+    if (record.contains("message")) {
+      messages.push_back(record.at("message"));
+    }
+  }
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_EQ(fractions.back(), 1.0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].at("caption"), "Finishing ...");
+  EXPECT_EQ(messages[0].at("text"), "All operations were completed successfully!");
+}
+
+// A WAV file that is replaced: the message box and its log line both reach
+// the JSON log, through the hosts a real run reports to.
+TEST_F(ConvertCommandTest, TheJsonLogHoldsTheNoticeOfAReplacedWavFile) {
+  const fs::path jsonLog = out_.path() / "log.jsonl";
+  const fs::path pcm = out_.path() / "t01_v001c001_a0.pcm";
+  std::ofstream(pcm) << "pcm";
+  std::ofstream(out_.path() / "t01_v001c001_a0.wav") << "wav";
+  const ConvertRun run = Convert(
+      {.source = disc_, .destination = out_.path() / "project", .jsonLog = jsonLog},
+      [&pcm](Engine& engine) {
+        CloseConversionSteps steps{
+            .log = engine.Log(),
+            .host = engine.host(),
+            .deletePcm = false,
+            .showStatus = {},
+            .currentVideoSize = {},
+            .supToBitmaps = {},
+            .pcmToWav = [](const fs::path&, const LpcmFormat&, const WavTarget&) { return true; },
+            .failures = nullptr};
+        MakeCloseConversions(steps).convertPcm({pcm, {}, {16, 2, 48000}, {}});
+        return true;
+      });
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+
+  bool messageSeen = false;
+  bool lineSeen = false;
+  for (const nlohmann::json& record : JsonRecords(jsonLog)) {
+    messageSeen =
+        messageSeen || (record.contains("message") &&
+                        record.at("message").at("text") == "File t01_v001c001_a0.pcm exists!");
+    lineSeen = lineSeen || (record.contains("text") &&
+                            record.at("text") == "File t01_v001c001_a0.pcm exists!" &&
+                            record.at("category") == "Warning");
+  }
+  EXPECT_TRUE(messageSeen);
+  EXPECT_TRUE(lineSeen);
 }
 
 #ifndef _WIN32

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "support/recording_host.h"
 
@@ -82,25 +84,81 @@ TEST(JsonLogLineTest, LocalTimeIsIso8601WithMillisecondsAndOffset) {
       << LocalIsoTime();
 }
 
-TEST(JsonLogHostTest, WritesEachLineAndHandsEverythingOn) {
+TEST(JsonLogHostTest, WritesEachLineMessageAndQuestionAndHandsEverythingOn) {
   testing::RecordingHost inner;
-  inner.default_answer = AskAnswer::Ok;
+  inner.default_answer = AskAnswer::Cancel;
   std::ostringstream file;
-  JsonLogHost host(inner, file, [] { return std::string("T"); });
+  const auto start = std::chrono::steady_clock::time_point{};
+  JsonLogHost host(
+      inner, file, [] { return std::string("T"); }, [start] { return start; });
   host.ShowLogLine({LogCategory::Info, "  10:00:00   one", colours::kBlack});
   host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
-  host.SetProgress(ProgressBar::Total, 1, 2);
   host.Pump();
-  EXPECT_EQ(host.Ask("Continue?", "Warning !", AskButtons::OkCancel, MessageIcon::Warning),
-            AskAnswer::Ok);
+  EXPECT_EQ(host.Ask("Folder /p/ is not empty !\r\nDo you really want to delete this folder ?",
+                     "Warning!", AskButtons::OkCancel, MessageIcon::Warning),
+            AskAnswer::Cancel);
+  host.ShowMessage("All operations were completed successfully!", "Finishing ...",
+                   MessageIcon::Information);
   host.ShowLogLine({LogCategory::Warning, "  10:00:01   two", colours::kRed});
 
-  EXPECT_EQ(file.str(),
-            "{\"category\":\"Info\",\"colour\":\"#000000\",\"text\":\"one\",\"time\":\"T\"}\n"
-            "{\"category\":\"Warning\",\"colour\":\"#FF0000\",\"text\":\"two\",\"time\":\"T\"}\n");
-  EXPECT_EQ(inner.calls, (std::vector<std::string>{"ShowLogLine", "SetStatus", "SetProgress",
-                                                   "Pump", "Ask", "ShowLogLine"}));
+  EXPECT_EQ(
+      file.str(),
+      R"({"category":"Info","colour":"#000000","text":"one","time":"T"})"
+      "\n"
+      R"({"question":{"caption":"Warning!","text":"Folder /p/ is not empty !\r\nDo you really want to delete this folder ?","answer":"Cancel","time":"T"}})"
+      "\n"
+      R"({"message":{"caption":"Finishing ...","text":"All operations were completed successfully!","icon":"information","time":"T"}})"
+      "\n"
+      R"({"category":"Warning","colour":"#FF0000","text":"two","time":"T"})"
+      "\n");
+  EXPECT_EQ(inner.calls, (std::vector<std::string>{"ShowLogLine", "SetStatus", "Pump", "Ask",
+                                                   "ShowMessage", "ShowLogLine"}));
   EXPECT_FALSE(host.Failed());
+}
+
+std::vector<json> Records(const std::string& text) {
+  std::vector<json> records;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    records.push_back(json::parse(line));
+  }
+  return records;
+}
+
+TEST(JsonLogHostTest, ProgressRecordsComeAtMostEveryIntervalAndAtTheEnd) {
+  testing::RecordingHost inner;
+  std::ostringstream file;
+  auto now = std::chrono::steady_clock::time_point{};
+  JsonLogHost host(
+      inner, file, [] { return std::string("T"); }, [&now] { return now; });
+  using std::chrono::milliseconds;
+  host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+  host.SetProgress(ProgressBar::Total, 0, 10000);  // at 0 ms: the first record
+  now += milliseconds(100);
+  host.SetProgress(ProgressBar::Current, 10, 100);  // too soon
+  now += milliseconds(150);
+  host.SetProgress(ProgressBar::Total, 2500, 10000);  // 250 ms: due
+  host.SetProgress(ProgressBar::Current, 20, 100);
+  now += milliseconds(50);
+  host.SetProgress(ProgressBar::Total, 10000, 10000);  // full: always written
+  host.SetProgress(ProgressBar::Total, 10000, 10000);  // nothing new
+  now += milliseconds(1000);
+  host.Pump();  // a pump alone writes nothing
+
+  const std::vector<json> records = Records(file.str());
+  ASSERT_EQ(records.size(), 3u) << file.str();
+  EXPECT_EQ(records[0].at("progress"),
+            json::parse(R"({"fraction":0.0,"current":"Open VOB file: VTS_01_1.VOB",
+                            "currentFraction":0.0,"elapsedSeconds":0.0,"secondsLeft":null})"));
+  // A quarter done in 0.25 s: 0.75 s left.
+  EXPECT_EQ(records[1].at("progress"),
+            json::parse(R"({"fraction":0.25,"current":"Open VOB file: VTS_01_1.VOB",
+                            "currentFraction":0.1,"elapsedSeconds":0.25,"secondsLeft":0.75})"));
+  EXPECT_EQ(records[2].at("progress").at("fraction"), 1.0);
+  EXPECT_EQ(records[2].at("progress").at("currentFraction"), 0.2);
+  EXPECT_EQ(records[2].at("progress").at("secondsLeft"), 0.0);
+  // The terminal still sees every move.
+  EXPECT_EQ(inner.progress.size(), 6u);
 }
 
 // A stream buffer on a full disk: every write fails.

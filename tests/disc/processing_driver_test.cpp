@@ -48,7 +48,22 @@ class ProcessingDriverTest : public ::testing::Test {
       }
       return true;
     };
+    steps.generateScript = generateScript;
+    steps.scriptCostPerVobByte = scriptCostPerVobByte;
+    steps.programFolder = programFolder;
+    steps.startProgram = [this](const std::vector<std::string>& arguments) {
+      started.push_back(arguments);
+      return true;
+    };
     return ProcessingDriver(engine, std::move(steps)).Start();
+  }
+
+  static std::string LoaderFileName() {
+#ifdef _WIN32
+    return "KestruneLoader.exe";
+#else
+    return "KestruneLoader";
+#endif
   }
 
   bool Logged(std::string_view text) const {
@@ -68,6 +83,12 @@ class ProcessingDriverTest : public ::testing::Test {
   FakeDriveRoots roots;
   Engine engine{host, store, roots, {}};
   std::vector<std::pair<int, VobDomain>> demuxed;
+  // The script step, when the test plays it, and its cost.
+  std::function<void()> generateScript;
+  double scriptCostPerVobByte = 0.0;
+  // Where the run looks for the Scenarist loader, and the programs it started.
+  fs::path programFolder;
+  std::vector<std::vector<std::string>> started;
 };
 
 TEST_F(ProcessingDriverTest, RunsMenusThenTitlesAndSaysWhatIsNotAvailable) {
@@ -87,7 +108,26 @@ TEST_F(ProcessingDriverTest, RunsMenusThenTitlesAndSaysWhatIsNotAvailable) {
   EXPECT_FALSE(Logged("Script file was generated in project folder."));
   EXPECT_TRUE(Shown("All operations were completed successfully!"));
   EXPECT_TRUE(fs::exists(destination / "Tarvella.log"));
-  EXPECT_EQ(host.progress.back().position, 100);
+  EXPECT_EQ(host.progress.back().bar, ProgressBar::Total);
+  EXPECT_EQ(host.progress.back().position, host.progress.back().maximum);
+}
+
+TEST_F(ProcessingDriverTest, ALaterStepGetsTheShareOfTheTotalBarItsCostIsWorth) {
+  std::uintmax_t vobBytes = 0;
+  for (const auto& entry : fs::directory_iterator(TestDiscFolder("pal_4x3"))) {
+    vobBytes += entry.path().extension() == ".VOB" ? entry.file_size() : 0;
+  }
+  scriptCostPerVobByte = 3.0;
+  std::vector<std::int64_t> positions;
+  generateScript = [&] {
+    positions.push_back(host.progress.back().position);
+    engine.Progress().Advance(vobBytes * 3 / 2);
+    positions.push_back(host.progress.back().position);
+  };
+  EXPECT_EQ(Run(), RunOutcome::Completed);
+  // The demultiplexing is a quarter of the run, half the script another
+  // three eighths.
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{2500, 6250}));
 }
 
 TEST_F(ProcessingDriverTest, CancelAtTheNotEmptyPromptTouchesNothing) {
@@ -175,6 +215,20 @@ TEST_F(ProcessingDriverTest, ScenaristLaunchNeedsTheProgramAndTheLoader) {
   host.default_answer = AskAnswer::Ok;  // the first run left its files
   EXPECT_EQ(Run(), RunOutcome::Completed);
   EXPECT_TRUE(Logged("Scenarist loader not found."));
+
+  // With the loader beside the program it is started, and its line keeps
+  // its letter in the saved log.
+  programFolder = scratch.path();
+  std::ofstream(programFolder / LoaderFileName()).put('x');
+  EXPECT_EQ(Run(), RunOutcome::Completed);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].front(), (programFolder / LoaderFileName()).string());
+  std::ifstream saved(destination / "Tarvella.log");
+  std::string line;
+  while (std::getline(saved, line) &&
+         line.find("Loading Sonic Scenarist...") == std::string::npos) {
+  }
+  EXPECT_TRUE(line.starts_with("I ")) << line;
 }
 
 }  // namespace

@@ -266,6 +266,20 @@ TEST_F(IfoDataTest, AVobIdThatNeverReachesTheTrackListIsReported) {
   EXPECT_EQ(log_.Warnings(), std::vector<std::string>{"VobID 7 was not found in Track Editor!"});
 }
 
+TEST_F(IfoDataTest, AnExtensionStartCodeInPlaceOfAPacketIsShownOnceAndLoggedPerPack) {
+  const Bytes extension = testing::PesPacket(0xB5, Bytes(10, 0));
+  Demux({{1, 1, 0, false, extension}, {1, 2, kVobuTicks, false, extension}}, 1);
+
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text, "MPEG Extension start code");
+  EXPECT_EQ(log_.Warnings(),
+            (std::vector<std::string>{"MPEG Extension start code, Pack Number: 2",
+                                      "MPEG Extension start code, Pack Number: 5"}));
+  // Parsing went on: both cells made their segment.
+  EXPECT_EQ(trackList_.segments.size(), 1u);
+  EXPECT_TRUE(Exists("t01_v001x002.m2v"));
+}
+
 TEST_F(IfoDataTest, AnAbortedPassEntersNoSegment) {
   // Cancel comes while VobID 2's navigation pack is read, after it has
   // finished the segment of VobID 1.

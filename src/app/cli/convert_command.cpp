@@ -1,6 +1,7 @@
 #include "app/cli/convert_command.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -11,8 +12,10 @@
 #include "app/cli/interrupt_signal.h"
 #include "app/cli/json_log_host.h"
 #include "app/cli/run_result.h"
+#include "app/cli/run_summary.h"
 #include "app/cli/setting_overrides.h"
 #include "app/cli/terminal_host.h"
+#include "app/cli/written_files.h"
 #include "app/engine.h"
 #include "app/processing_run.h"
 #include "app/settings_persistence.h"
@@ -75,6 +78,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& err) {
 }
 
 int RunConvert(const ConvertOptions& options, std::ostream& err, const ProcessingFunction& run) {
+  const auto start = std::chrono::steady_clock::now();
   std::vector<SettingOverride> overrides;
   try {
     overrides = ParseSettingOverrides(options.settings);
@@ -139,12 +143,23 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
 
   terminal.WatchInterrupt(InterruptSignal::Requested, [&engine] { engine.Abort(); });
   InterruptSignal::Install();
+  // Files the folder held before are not the run's, unless it writes them
+  // again.
+  const FolderFiles before = ListFolderFiles(engine.ProjectFolder());
   const bool completed = run(engine);
   terminal.EndProgress();
 
   const int status = completed && !engine.Aborted() ? kExitSuccess : kExitFailure;
+  const RunSummary summary = SummariseRun(
+      engine, status, completed, FilesWritten(before, ListFolderFiles(engine.ProjectFolder())),
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                            start));
+  if (options.summary != nullptr) {
+    *options.summary << RunSummaryText(summary);
+    options.summary->flush();
+  }
   if (jsonLog) {
-    jsonLog->WriteRecord(JsonRecordLine(RunResultJson(status, engine)));
+    jsonLog->WriteRecord(RunResultJson(summary, engine));
     if (jsonLog->Failed()) {
       err << kPrefix << "the JSON log " << options.jsonLog->string()
           << " could not be written completely\n";

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,48 +29,67 @@ std::string_view CaptionText(std::string_view caption);
 // "#RRGGBB" of a stored colour.
 std::string WebColour(Colour colour);
 
+// The name of the button that gave an answer ("OK", "Cancel", ...).
+std::string_view AnswerName(AskAnswer answer);
+
 // Local wall-clock time in ISO 8601 with milliseconds and the offset from
 // UTC ("2026-12-13T14:05:09.120+01:00").
 std::string LocalIsoTime();
 
-// Hands everything on to the host it wraps and writes every log line that
-// reaches the log list to `file` as well, one JSON object per line.
+// Hands everything on to the host it wraps and writes to `file`, one JSON
+// object per line: every log line that reaches the log list, every message
+// box and question (with its answer), and progress records at most every
+// kProgressInterval while the bars move:
+// {"progress":{"fraction":0.42,"current":"Open VOB file: VTS_01_1.VOB",
+//  "currentFraction":0.8,"elapsedSeconds":12.3,"secondsLeft":16.9}}.
 class JsonLogHost final : public Host {
  public:
   using Clock = std::function<std::string()>;
+  using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
-  JsonLogHost(Host& inner, std::ostream& file, Clock clock = {});
+  static constexpr std::chrono::milliseconds kProgressInterval{250};
+
+  // `clock` gives the time of the lines; `steady` the run's elapsed time,
+  // counted from here.
+  JsonLogHost(Host& inner, std::ostream& file, Clock clock = {}, SteadyClock steady = {});
 
   // True once a line could not be written (a full disk); later lines are
   // still tried.
   bool Failed() const { return failed_; }
 
   // Writes one record that is not a log line (the result at the end of a
-  // run) as one line of JSON.
-  void WriteRecord(const std::string& jsonLine);
+  // run) as one line, with bytes that are not UTF-8 as U+FFFD.
+  void WriteRecord(const nlohmann::ordered_json& record);
 
   void ShowLogLine(const LogLine& line) override;
   void Pump() override { inner_.Pump(); }
-  void SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) override {
-    inner_.SetProgress(bar, position, maximum);
-  }
-  void SetStatus(int panel, std::string_view text) override { inner_.SetStatus(panel, text); }
+  void SetProgress(ProgressBar bar, std::int64_t position, std::int64_t maximum) override;
+  void SetStatus(int panel, std::string_view text) override;
   void ShowSource(std::string_view text) override { inner_.ShowSource(text); }
   void ShowDestination(std::string_view text) override { inner_.ShowDestination(text); }
-  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
-    inner_.ShowMessage(text, caption, icon);
-  }
+  void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
   AskAnswer Ask(std::string_view text, std::string_view caption, AskButtons buttons,
-                MessageIcon icon) override {
-    return inner_.Ask(text, caption, buttons, icon);
-  }
+                MessageIcon icon) override;
 
  private:
   void WriteLine(const std::string& line);
+  void WriteProgressIfDue();
 
   Host& inner_;
   std::ostream& file_;
   Clock clock_;
+  SteadyClock steady_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastProgress_;
+  bool progressWritten_ = false;
+  // The bars and the current step changed since the last progress record.
+  bool progressChanged_ = false;
+  bool fullWritten_ = false;
+  std::string current_;
+  std::int64_t currentPosition_ = 0;
+  std::int64_t currentMaximum_ = 0;
+  std::int64_t totalPosition_ = 0;
+  std::int64_t totalMaximum_ = 0;
   bool failed_ = false;
 };
 

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     }
     convert.colour = tarvella::StderrWantsColour();
     convert.terminal = tarvella::StderrIsTerminal();
+    convert.summary = &std::cout;
     return tarvella::RunConvert(convert, std::cerr);
   }
   // No command was given: say how to use the program.

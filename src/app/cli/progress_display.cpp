@@ -20,14 +20,6 @@ constexpr std::size_t kDefaultColumns = 80;
 // Erases the whole line the cursor is on and returns to its start.
 constexpr std::string_view kEraseLine = "\r\x1b[2K";
 
-// Share done, from 0 to 1; an empty bar has done nothing.
-double Fraction(std::int64_t position, std::int64_t maximum) {
-  if (maximum <= 0) {
-    return 0.0;
-  }
-  return std::clamp(static_cast<double>(position) / static_cast<double>(maximum), 0.0, 1.0);
-}
-
 int Percent(double fraction) {
   return static_cast<int>(fraction * 100.0);
 }
@@ -65,6 +57,25 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
+double BarFraction(std::int64_t position, std::int64_t maximum) {
+  if (maximum <= 0) {
+    return 0.0;
+  }
+  return std::clamp(static_cast<double>(position) / static_cast<double>(maximum), 0.0, 1.0);
+}
+
+std::optional<std::chrono::milliseconds> TimeLeft(double fraction,
+                                                  std::chrono::milliseconds elapsed) {
+  if (fraction <= 0.0) {
+    return std::nullopt;
+  }
+  if (fraction >= 1.0) {
+    return std::chrono::milliseconds(0);
+  }
+  return std::chrono::milliseconds(
+      static_cast<long long>(static_cast<double>(elapsed.count()) * (1.0 - fraction) / fraction));
+}
+
 std::string DurationText(std::chrono::milliseconds duration) {
   const long long seconds = std::max<long long>(0, duration.count() / 1000);
   const long long hours = seconds / 3600;
@@ -79,28 +90,22 @@ std::string ProgressLineText(const ProgressState& state, std::chrono::millisecon
                              std::size_t columns) {
   const bool runKnown = state.totalMaximum > 0;
   // Before the run's bar moves, the current step's bar is all there is.
-  const double fraction = runKnown ? Fraction(state.total, state.totalMaximum)
-                                   : Fraction(state.current, state.currentMaximum);
+  const double fraction = runKnown ? BarFraction(state.total, state.totalMaximum)
+                                   : BarFraction(state.current, state.currentMaximum);
   const auto filled = static_cast<std::size_t>(fraction * static_cast<double>(kBarWidth));
   std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "]";
   line += fmt::format(" {:3}%  {} elapsed", Percent(fraction), DurationText(elapsed));
 
   // The estimate only from the whole run: the current bar starts again with
   // every file.
-  if (runKnown && fraction >= 1.0) {
-    line += "  0:00 left";
-  } else if (runKnown && fraction > 0.0) {
-    const double left = static_cast<double>(elapsed.count()) * (1.0 - fraction) / fraction;
-    line += fmt::format("  {} left",
-                        DurationText(std::chrono::milliseconds(static_cast<long long>(left))));
-  } else {
-    line += "  --:-- left";
-  }
+  const std::optional<std::chrono::milliseconds> left =
+      runKnown ? TimeLeft(fraction, elapsed) : std::nullopt;
+  line += left ? fmt::format("  {} left", DurationText(*left)) : std::string("  --:-- left");
 
   if (!state.file.empty()) {
     line += "  " + OneLine(state.file);
     if (runKnown && state.currentMaximum > 0) {
-      line += fmt::format(" {}%", Percent(Fraction(state.current, state.currentMaximum)));
+      line += fmt::format(" {}%", Percent(BarFraction(state.current, state.currentMaximum)));
     }
   }
   return CutToWidth(std::move(line), columns > 0 ? columns - 1 : 0);

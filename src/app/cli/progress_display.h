@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ struct ProgressState {
 // carriage return still reaches its start.
 std::string ProgressLineText(const ProgressState& state, std::chrono::milliseconds elapsed,
                              std::size_t columns);
+
+// Share done of a bar, from 0 to 1; an empty bar has done nothing.
+double BarFraction(std::int64_t position, std::int64_t maximum);
+
+// The time the rest of the run takes at the pace so far: none before any of
+// it is done.
+std::optional<std::chrono::milliseconds> TimeLeft(double fraction,
+                                                  std::chrono::milliseconds elapsed);
 
 // "m:ss", or "h:mm:ss" from an hour on.
 std::string DurationText(std::chrono::milliseconds duration);

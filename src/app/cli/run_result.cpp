@@ -63,11 +63,7 @@ json DamageItemJson(const DamageItem& item) {
   return object;
 }
 
-std::string JsonRecordLine(const json& record) {
-  return record.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-json RunResultJson(int exitStatus, const Engine& engine) {
+json RunResultJson(const RunSummary& summary, const Engine& engine) {
   json damage = json::array();
   for (const DamageItem& item : DamageSummary(engine.Ifo(), engine.Damage())) {
     damage.push_back(DamageItemJson(item));
@@ -76,12 +72,23 @@ json RunResultJson(int exitStatus, const Engine& engine) {
   for (const std::filesystem::path& file : engine.Failures().Files()) {
     unwritten.push_back(file.string());
   }
-  const bool damaged = !damage.empty();
+  json files = json::object();
+  for (const OutputKind kind : {OutputKind::Video, OutputKind::Audio, OutputKind::Wav,
+                                OutputKind::Subpicture, OutputKind::Other}) {
+    files[std::string(OutputKindName(kind))] = summary.written.Of(kind);
+  }
   return {{"result",
-           {{"exitStatus", exitStatus},
-            {"sourceDamaged", damaged},
+           {{"exitStatus", summary.exitStatus},
+            {"sourceDamaged", summary.sourceDamaged},
             {"damage", std::move(damage)},
-            {"unwrittenFiles", std::move(unwritten)}}}};
+            {"unwrittenFiles", std::move(unwritten)},
+            {"outcome", summary.outcome},
+            {"projectFolder", summary.projectFolder.string()},
+            {"files", std::move(files)},
+            {"filesWritten", summary.written.Count()},
+            {"bytes", summary.written.bytes},
+            {"elapsedSeconds", static_cast<double>(summary.elapsed.count()) / 1000.0},
+            {"warnings", summary.warnings}}}};
 }
 
 }  // namespace tarvella

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/run_summary.h"
 #include "vob/source_damage.h"
 
 namespace tarvella {
@@ -20,11 +21,9 @@ class Engine;
 nlohmann::ordered_json DamageItemJson(const DamageItem& item);
 
 // The last record of `convert --json-log`:
-// {"result":{"exitStatus":0,"sourceDamaged":true,"damage":[…],"unwrittenFiles":[…]}}.
-nlohmann::ordered_json RunResultJson(int exitStatus, const Engine& engine);
-
-// A record as one line, with bytes that are not UTF-8 (names from a disc)
-// as U+FFFD, the way the log lines are written.
-std::string JsonRecordLine(const nlohmann::ordered_json& record);
+// {"result":{"exitStatus":0,"sourceDamaged":true,"damage":[…],"unwrittenFiles":[…],
+//  "outcome":"completed","projectFolder":"…","files":{"video":2,…},"filesWritten":13,
+//  "bytes":…,"elapsedSeconds":2.5,"warnings":2}}: the summary's facts and the damage.
+nlohmann::ordered_json RunResultJson(const RunSummary& summary, const Engine& engine);
 
 }  // namespace tarvella

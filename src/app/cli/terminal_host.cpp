@@ -68,22 +68,6 @@ std::string TerminalText(std::string_view text) {
   return printable;
 }
 
-std::string_view AnswerName(AskAnswer answer) {
-  switch (answer) {
-    case AskAnswer::Ok:
-      return "OK";
-    case AskAnswer::Cancel:
-      return "Cancel";
-    case AskAnswer::Yes:
-      return "Yes";
-    case AskAnswer::No:
-      return "No";
-    case AskAnswer::Retry:
-      return "Retry";
-  }
-  return "";
-}
-
 AskAnswer PresetAnswer(AskButtons buttons, bool assume_yes) {
   switch (buttons) {
     case AskButtons::Ok:
