@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "vob/vob_input_file.h"
 #include "vob/vob_set.h"
 
@@ -30,10 +31,13 @@ std::vector<std::uint8_t> ReadWholePacks(const std::vector<fs::path>& files) {
   return packs;
 }
 
-void CopyNavigationFiles(const fs::path& sourceDisc, const fs::path& folder) {
+// The IFO and BUP files and the menu VOBs their menus play: a disc whose
+// IFOs describe menus that are not there is a damaged one.
+void CopyNavigationAndMenus(const fs::path& sourceDisc, const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(sourceDisc)) {
-    const std::string extension = entry.path().extension().string();
-    if (extension == ".IFO" || extension == ".BUP" || extension == ".ifo" || extension == ".bup") {
+    const std::string name = UpperCase(entry.path().filename().string());
+    if (name.ends_with(".IFO") || name.ends_with(".BUP") || name == "VIDEO_TS.VOB" ||
+        name.ends_with("_0.VOB")) {
       fs::copy_file(entry.path(), folder / entry.path().filename());
     }
   }
@@ -82,7 +86,7 @@ LargeTitle GenerateLargeTitle(const fs::path& sourceDisc, const fs::path& folder
   if (!fs::create_directory(folder)) {
     throw std::runtime_error(folder.string() + " exists already");
   }
-  CopyNavigationFiles(sourceDisc, folder);
+  CopyNavigationAndMenus(sourceDisc, folder);
 
   LargeTitle title;
   title.folder = folder;
