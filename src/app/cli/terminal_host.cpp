@@ -1,5 +1,6 @@
 #include "app/cli/terminal_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -146,7 +147,7 @@ bool StderrIsTerminal() {
 }
 
 TerminalHost::TerminalHost(std::ostream& out, Options options) : out_(out), options_(options) {
-  if (options_.progress) {
+  if (options_.progress && options_.verbosity != Verbosity::Quiet) {
     progress_ = std::make_unique<ProgressDisplay>(out_, options_.terminal, options_.clock,
                                                   options_.columns);
   }
@@ -168,12 +169,22 @@ void TerminalHost::EndProgress() {
   }
 }
 
+void TerminalHost::HoldBackMessage(std::string_view text) {
+  heldBack_.emplace_back(text);
+}
+
+bool TerminalHost::Shows(MessageIcon icon) const {
+  return options_.verbosity != Verbosity::Quiet || icon == MessageIcon::Warning ||
+         icon == MessageIcon::Error;
+}
+
 void TerminalHost::ShowLogLine(const LogLine& line) {
   // On a terminal the message box and the log line that repeats it would
   // say the same thing twice, one under the other.
   const bool repeatsMessage = !lastMessage_.empty() && CaptionText(line.caption) == lastMessage_;
   lastMessage_.clear();
-  if (repeatsMessage) {
+  if (repeatsMessage ||
+      (options_.verbosity == Verbosity::Quiet && line.category != LogCategory::Warning)) {
     return;
   }
   const std::string text = TerminalText(SaveAsLine(line));
@@ -208,7 +219,8 @@ void TerminalHost::SetStatus(int panel, std::string_view text) {
   if (progress_ && panel == 0) {
     progress_->SetFile(TerminalText(text));
   }
-  if (!options_.verbose || panel < 0 || panel >= static_cast<int>(status_.size())) {
+  if (options_.verbosity != Verbosity::Verbose || panel < 0 ||
+      panel >= static_cast<int>(status_.size())) {
     return;
   }
   std::string& shown = status_[static_cast<std::size_t>(panel)];
@@ -222,25 +234,31 @@ void TerminalHost::SetStatus(int panel, std::string_view text) {
 }
 
 void TerminalHost::ShowSource(std::string_view text) {
-  if (options_.verbose) {
+  if (options_.verbosity == Verbosity::Verbose) {
     PrintLabelled("Source", text);
   }
 }
 
 void TerminalHost::ShowDestination(std::string_view text) {
-  if (options_.verbose) {
+  if (options_.verbosity == Verbosity::Verbose) {
     PrintLabelled("Destination", text);
   }
 }
 
-void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon) {
+void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (!Shows(icon) || std::find(heldBack_.begin(), heldBack_.end(), text) != heldBack_.end()) {
+    return;
+  }
   PrintLabelled(caption, text);
   lastMessage_ = text;
 }
 
 AskAnswer TerminalHost::Ask(std::string_view text, std::string_view caption, AskButtons buttons,
-                            MessageIcon) {
+                            MessageIcon icon) {
   const AskAnswer answer = PresetAnswer(buttons, options_.assume_yes);
+  if (!Shows(icon)) {
+    return answer;
+  }
   Print(TerminalText(caption) + ": " + TerminalText(text) + "\n  -> " +
         std::string(AnswerName(answer)) + '\n');
   return answer;
