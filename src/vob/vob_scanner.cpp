@@ -149,11 +149,9 @@ TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
 void TVobScaut::PrepareMap(const VobScanOptions& options, LogSink& log) {
   log.LogMessage(LogCategory::Info, "Prepare VOB Map...", options.scannerColour);
   map_.Prepare();
-  if (options.logCellLines) {
-    for (const CellLine& line : map_.CellLines()) {
-      log.LogMessage(LogCategory::Info, line.text,
-                     line.interleavedOrAngle ? options.interleavingColour : options.scannerColour);
-    }
+  for (const CellLine& line : map_.CellLines()) {
+    log.LogMessage(LogCategory::Info, line.text,
+                   line.interleavedOrAngle ? options.interleavingColour : options.scannerColour);
   }
   // The lines above show the flags as found; the option rules from here on.
   map_.ApplyAngleType(options.angleType);

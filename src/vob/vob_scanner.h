@@ -24,9 +24,6 @@ struct VobScanOptions {
   int angleType = VobMap::kAngleTypeOriginal;
   Colour scannerColour = colours::kTeal;        // LogColorVOBScannerInfo
   Colour interleavingColour = colours::kGreen;  // LogColorInterleaving
-  // Log one line per cell of the map; a caller that prints the map itself
-  // can leave them out.
-  bool logCellLines = true;
   // Polled between sectors; true stops the scan.
   std::function<bool()> aborted;
   // Asked when the system fails to read a VOB file.

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TerminalAskTest,
                                            AskCase{AskButtons::Ok, false, AskAnswer::Ok, "OK"}));
 
 // What each verbosity lets through of the same run: -q only what warns, the
-// default everything the desktop log shows, -v the status panels too.
+// default everything the desktop log shows but the lines per cell, -v those
+// and the status panels too.
 TEST(TerminalHostTest, VerbosityChoosesWhatReachesTheTerminal) {
   struct Case {
     Verbosity verbosity;
@@ -119,6 +120,8 @@ TEST(TerminalHostTest, VerbosityChoosesWhatReachesTheTerminal) {
                 "Source: /discs/A/VIDEO_TS\n"
                 "Status: Open VOB file: VTS_01_1.VOB\n"
                 "I   10:00:00   Starting ...\n"
+                "I   10:00:00   VobID: 001,  CellID: 002,  Interleaving: 0\n"
+                "I   10:00:00   Demuxing: VOB ID: 1 - CELL ID: 2\n"
                 "W   10:00:00   Scenarist loader not found.\n"
                 "Warning!: Folder /x is not empty !\n  -> OK\n"
                 "Warning!: Not every file could be written.\n"
@@ -132,6 +135,10 @@ TEST(TerminalHostTest, VerbosityChoosesWhatReachesTheTerminal) {
     host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
     host.SetStatus(7, "no such panel");
     host.ShowLogLine({LogCategory::Info, "  10:00:00   Starting ...", colours::kBlack});
+    host.ShowLogLine({LogCategory::Info, "  10:00:00   VobID: 001,  CellID: 002,  Interleaving: 0",
+                      colours::kTeal});
+    host.ShowLogLine(
+        {LogCategory::Info, "  10:00:00   Demuxing: VOB ID: 1 - CELL ID: 2", colours::kBlack});
     host.ShowLogLine(kRedWarning);
     host.Ask("Folder /x is not empty !", "Warning!", AskButtons::OkCancel, MessageIcon::Warning);
     host.ShowMessage("Not every file could be written.", "Warning!", MessageIcon::Warning);

@@ -136,7 +136,6 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
 
   VobScanOptions scanOptions = VobScanOptions::FromSettings(engine.Settings());
   scanOptions.fullScan = options.full;
-  scanOptions.logCellLines = options.verbosity == Verbosity::Verbose;
   scanOptions.aborted = [&engine] { return engine.Aborted(); };
   scanOptions.onReadError = MakeReadErrorDialog(engine.Log(), host);
 

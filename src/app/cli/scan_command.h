@@ -13,7 +13,7 @@ struct ScanOptions {
   // Read every sector instead of jumping from one navigation pack to the
   // next (the `FullScan` option).
   bool full = false;
-  // Below Verbose the scanner's line per cell is left out of the log: the
+  // Below Verbose the scanner's line per cell does not reach stderr: the
   // report shows every cell.
   Verbosity verbosity = Verbosity::Normal;
 };

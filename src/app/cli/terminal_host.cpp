@@ -69,6 +69,15 @@ std::string TerminalText(std::string_view text) {
   return printable;
 }
 
+// The engine's lines about single cells: the scanner's map ("VobID: 001,
+// CellID: 002, Interleaving: …") and the demultiplexer's "Demuxing: VOB ID:
+// 1 - CELL ID: 2" at every segment. A disc has hundreds of cells, and a
+// report or the progress line says the same: they reach the terminal only
+// when every line is asked for.
+bool IsCellDetailLine(std::string_view text) {
+  return text.starts_with("VobID: ") || text.starts_with("Demuxing: VOB ID: ");
+}
+
 std::string_view AnswerName(AskAnswer answer) {
   switch (answer) {
     case AskAnswer::Ok:
@@ -173,6 +182,18 @@ void TerminalHost::HoldBackMessage(std::string_view text) {
   heldBack_.emplace_back(text);
 }
 
+bool TerminalHost::Shows(const LogLine& line) const {
+  switch (options_.verbosity) {
+    case Verbosity::Quiet:
+      return line.category == LogCategory::Warning;
+    case Verbosity::Normal:
+      return line.category == LogCategory::Warning || !IsCellDetailLine(CaptionText(line.caption));
+    case Verbosity::Verbose:
+      break;
+  }
+  return true;
+}
+
 bool TerminalHost::Shows(MessageIcon icon) const {
   return options_.verbosity != Verbosity::Quiet || icon == MessageIcon::Warning ||
          icon == MessageIcon::Error;
@@ -183,8 +204,7 @@ void TerminalHost::ShowLogLine(const LogLine& line) {
   // say the same thing twice, one under the other.
   const bool repeatsMessage = !lastMessage_.empty() && CaptionText(line.caption) == lastMessage_;
   lastMessage_.clear();
-  if (repeatsMessage ||
-      (options_.verbosity == Verbosity::Quiet && line.category != LogCategory::Warning)) {
+  if (repeatsMessage || !Shows(line)) {
     return;
   }
   const std::string text = TerminalText(SaveAsLine(line));

@@ -41,7 +41,8 @@ class TerminalHost final : public Host {
     // Retry and Cancel always Cancel.
     bool assume_yes = false;
     // Quiet keeps only warnings (log lines and message boxes) and no
-    // progress line; Verbose adds the status panels and the source and
+    // progress line; Normal leaves out the engine's lines about single
+    // cells; Verbose adds those, the status panels and the source and
     // destination labels.
     Verbosity verbosity = Verbosity::Normal;
     // Keep a progress line (the current file, the run's percentage, the
@@ -82,7 +83,8 @@ class TerminalHost final : public Host {
 
  private:
   void PrintLabelled(std::string_view label, std::string_view text);
-  // Quiet shows only what warns.
+  // Quiet shows only what warns; Normal leaves out the lines per cell.
+  bool Shows(const LogLine& line) const;
   bool Shows(MessageIcon icon) const;
   // Writes whole lines, above the progress line when there is one.
   void Print(std::string_view text);

@@ -8,8 +8,8 @@ enum class Verbosity {
   // Warnings, errors and the result only: no informational lines, no
   // progress line.
   Quiet,
-  // Every log line, except lines that repeat what the command's own report
-  // on stdout shows.
+  // Every log line but the engine's lines about single cells, which the
+  // reports and the progress line show better.
   Normal,
   // Every log line, and the status panels and labels of the desktop
   // program's window.
