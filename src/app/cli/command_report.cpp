@@ -23,8 +23,13 @@ nlohmann::ordered_json CommandErrorJson(const CommandError& error) {
   return VersionedReport({{"error", std::move(body)}});
 }
 
-int ReportCommandError(const CommandError& error, bool json, std::ostream& out, std::ostream& err) {
+int PrintCommandError(const CommandError& error, std::ostream& err) {
   err << "tarvella: " << error.message << '\n';
+  return error.status;
+}
+
+int ReportCommandError(const CommandError& error, bool json, std::ostream& out, std::ostream& err) {
+  PrintCommandError(error, err);
   if (json) {
     out << JsonReportText(CommandErrorJson(error));
   }

@@ -34,9 +34,12 @@ std::string JsonReportText(const nlohmann::ordered_json& report);
 // only when the error names one.
 nlohmann::ordered_json CommandErrorJson(const CommandError& error);
 
-// One line "tarvella: message" on `err`; with `json` the error object on
-// `out` as well, so that a script reading the report gets one JSON object in
-// either case. Returns the exit status.
+// One line "tarvella: message" on `err`. Returns the exit status.
+int PrintCommandError(const CommandError& error, std::ostream& err);
+
+// The line on `err`; with `json` the error object on `out` as well, so
+// that a script reading the report gets one JSON object in either case.
+// Returns the exit status.
 int ReportCommandError(const CommandError& error, bool json, std::ostream& out, std::ostream& err);
 
 }  // namespace tarvella

@@ -67,11 +67,6 @@ SettingsLoadResult SeedSessionSettings(SettingsStore& session,
   return loaded;
 }
 
-int Refuse(const CommandError& error, std::ostream& err) {
-  err << "tarvella: " << error.message << '\n';
-  return error.status;
-}
-
 // The exit status of a run that ended: Ctrl+C has a status of its own, as
 // in every program a shell interrupts.
 int RunStatus(bool completed, const Engine& engine) {
@@ -93,14 +88,14 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   try {
     overrides = ParseSettingOverrides(options.settings);
   } catch (const SettingOverrideError& error) {
-    return Refuse({.status = kExitUsage, .message = error.what()}, err);
+    return PrintCommandError({.status = kExitUsage, .message = error.what()}, err);
   }
 
   MemorySettingsStore settings;
   SettingsRecord seededRecord;
   const SettingsLoadResult seeded = SeedSessionSettings(settings, overrides, seededRecord);
   if (const auto refusal = RefusedDemuxMode(seededRecord, overrides)) {
-    return Refuse(*refusal, err);
+    return PrintCommandError(*refusal, err);
   }
 
   std::ofstream jsonFile;
@@ -110,9 +105,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   } else if (options.jsonLog) {
     jsonFile.open(*options.jsonLog, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!jsonFile) {
-      return Refuse({.message = "cannot write the JSON log " + options.jsonLog->string() + ": " +
-                                std::strerror(errno)},
-                    err);
+      return PrintCommandError({.message = "cannot write the JSON log " +
+                                           options.jsonLog->string() + ": " + std::strerror(errno)},
+                               err);
     }
     jsonStream = &jsonFile;
   }
@@ -135,7 +130,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   ApplySettingOverrides(overrides, engine.Settings());
 
   if (const auto error = OpenSourceDisc(engine, terminal, options.source)) {
-    return Refuse(*error, err);
+    return PrintCommandError(*error, err);
   }
   // Opening may have reloaded the settings, which brings back only what is
   // stored; and DEST, not the automatic choice, is where the project goes.
@@ -149,17 +144,17 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   // would delete and write the disc's own files.
   const std::filesystem::path sourceFolder = engine.IfoFile().parent_path();
   if (IsSameOrInside(engine.ProjectFolder(), sourceFolder)) {
-    return Refuse({.status = kExitUsage,
-                   .message = "the project folder " + engine.ProjectFolder().string() +
-                              " lies in the source folder " + sourceFolder.string() +
-                              ", which is only ever read"},
-                  err);
+    return PrintCommandError({.status = kExitUsage,
+                              .message = "the project folder " + engine.ProjectFolder().string() +
+                                         " lies in the source folder " + sourceFolder.string() +
+                                         ", which is only ever read"},
+                             err);
   }
   if (const auto unusable = PrepareDestination(options.destination)) {
-    return Refuse(*unusable, err);
+    return PrintCommandError(*unusable, err);
   }
   if (const auto inTheWay = ProjectFolderInTheWay(engine.ProjectFolder(), options.yes)) {
-    return Refuse(*inTheWay, err);
+    return PrintCommandError(*inTheWay, err);
   }
 
   terminal.WatchInterrupt(InterruptSignal::Requested, [&engine] { engine.Abort(); });
@@ -169,16 +164,17 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
   const int status = RunStatus(completed, engine);
   if (status == kExitInterrupted) {
-    Refuse({.message = "interrupted: the project in " + engine.ProjectFolder().string() +
-                       " is incomplete"},
-           err);
+    PrintCommandError({.status = status,
+                       .message = "interrupted: the project in " + engine.ProjectFolder().string() +
+                                  " is incomplete"},
+                      err);
   }
   if (jsonLog) {
     jsonLog->WriteRecord(JsonRecordLine(RunResultJson(status, engine)));
     if (jsonLog->Failed()) {
-      return Refuse({.message = "the JSON log " + options.jsonLog->string() +
-                                " could not be written completely"},
-                    err);
+      return PrintCommandError({.message = "the JSON log " + options.jsonLog->string() +
+                                           " could not be written completely"},
+                               err);
     }
   }
   return status;

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   CLI::Option* quietFlag =
       app.add_flag("-q,--quiet", quiet, "Print only warnings, errors and the result on stderr");
   app.add_flag("-v,--verbose", verbose,
-               "Print every log line, also those a report already shows, and the status lines")
+               "Print every log line, the lines per cell too, and the status panels")
       ->excludes(quietFlag);
 
   tarvella::InfoOptions info;

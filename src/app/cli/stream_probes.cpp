@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/cli/duration_seconds.h"
-
 #include "audio/ac3_frames.h"
 #include "audio/dts_frames.h"
 #include "audio/mpa_file.h"
@@ -96,6 +95,16 @@ nlohmann::ordered_json FrameRateNumber(std::uint32_t frameRateCode) {
     return rate.numerator;
   }
   return std::round(rate.numerator * 1000.0 / rate.denominator) / 1000.0;
+}
+
+// The frames at the exact rate of their code (29.97 is 30000/1001); null
+// for no valid code.
+nlohmann::ordered_json VideoSeconds(std::uint64_t frames, std::uint32_t frameRateCode) {
+  const VideoRate rate = RateOfCode(frameRateCode);
+  if (rate.numerator == 0) {
+    return nullptr;
+  }
+  return CountSeconds(frames, static_cast<double>(rate.numerator) / rate.denominator);
 }
 
 std::string AspectText(std::uint32_t aspectCode) {
@@ -191,12 +200,8 @@ std::optional<ProbeReport> ProbeM2vFile(const std::filesystem::path& file, doubl
   report.Add("frames", "Frames", info.frameCount);
   report.Add("fields", "Fields", info.fields);
   report.Add("duration", "Duration", TimeCodeToText(info.duration));
-  const VideoRate rate = RateOfCode(info.frameRateCode);
   report.Add("durationSeconds", "Duration in seconds",
-             rate.numerator == 0 ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json(CountSeconds(
-                                       info.frameCount, rate.numerator * 1.0 / rate.denominator)),
-             "s");
+             VideoSeconds(info.frameCount, info.frameRateCode), "s");
   report.Add("firstGopTimeCode", "First GOP time code", TimeCodeToText(info.firstGopTimeCode));
   report.Add("pulldown", "Pulldown", info.pulldown);
   report.Add("vbr", "VBR", info.vbr);
