@@ -231,6 +231,20 @@ TEST(InfoCommandTest, SomethingThatIsNoDiscFails) {
   EXPECT_EQ(error.at("exitStatus"), 1);
 }
 
+// A folder named in an 8-bit code page: the report is still one JSON object,
+// the bytes that are not UTF-8 replaced.
+TEST(InfoCommandTest, AFolderNameThatIsNotUtf8StillGivesJson) {
+  ScratchFolder folder;
+  const std::filesystem::path disc = folder.path() / "caf\xE9";
+  std::filesystem::create_directory(disc);
+  std::filesystem::copy(TestDiscFolder("pal_4x3"), disc);
+  const InfoRun run = RunInfoOn(disc, true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_TRUE(report.at("entries").at(0).at("file").get<std::string>().find("caf\xEF\xBF\xBD/") !=
+              std::string::npos);
+}
+
 TEST(EngineOnDiscTest, OpeningADiscShowsItAndChoosesTheDestination) {
   RecordingHost host;
   MemorySettingsStore store;
