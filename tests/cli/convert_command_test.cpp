@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/cli/exit_status.h"
+#include "app/cli/setting_overrides.h"
 #include "app/engine.h"
 #include "app/settings_persistence.h"
 #include "disc/test_discs.h"
@@ -39,6 +40,7 @@ namespace fs = std::filesystem;
 
 struct ConvertRun {
   int status = 0;
+  std::string out;
   std::string err;
   // What the run saw, when it was called.
   std::optional<SettingsRecord> settings;
@@ -50,14 +52,16 @@ ConvertRun Convert(
     const ConvertOptions& options,
     const std::function<bool(Engine&)>& run = [](Engine&) { return true; }) {
   ConvertRun result;
+  std::ostringstream out;
   std::ostringstream err;
-  result.status = RunConvert(options, err, [&](Engine& engine) {
+  result.status = RunConvert(options, out, err, [&](Engine& engine) {
     result.settings = engine.Settings();
     result.projectFolder = engine.ProjectFolder();
     const bool completed = run(engine);
     result.aborted = engine.Aborted();
     return completed;
   });
+  result.out = out.str();
   result.err = err.str();
   return result;
 }
@@ -97,12 +101,12 @@ TEST_F(ConvertCommandTest, StartsFromTheStoredSettingsWithTheOverridesOnTopAndNe
   const ConvertRun run =
       Convert({.source = disc_,
                .destination = dest,
-               .settings = {"MenuMode=4", "AutoGenerate=0", "DeleteSUP=false", "TitleMode=3"}});
+               .settings = {"MenuMode=1", "AutoGenerate=0", "DeleteSUP=false", "TitleMode=3"}});
   EXPECT_EQ(run.status, kExitSuccess) << run.err;
   ASSERT_TRUE(run.settings);
   EXPECT_EQ(run.settings->TitleMode, 3);
   EXPECT_FALSE(run.settings->ExtractMenus);
-  EXPECT_EQ(run.settings->MenuMode, 4);
+  EXPECT_EQ(run.settings->MenuMode, 1);
   EXPECT_FALSE(run.settings->AutoGenerate);
   EXPECT_FALSE(run.settings->DeleteSUP);
   // DEST, not the automatic destination of SetFolder 1.
@@ -189,7 +193,7 @@ TEST_F(ConvertCommandTest, ABadOverrideIsAUsageErrorBeforeAnythingHappens) {
                                   .settings = {"TitleMode=1", "TitleMode=9"},
                                   .jsonLog = jsonLog});
   EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.err, "tarvella convert: --set \"TitleMode=9\": TitleMode takes 0 to 4\n");
+  EXPECT_EQ(run.err, "tarvella: --set \"TitleMode=9\": TitleMode takes 0 to 4\n");
   EXPECT_FALSE(run.settings);
   EXPECT_FALSE(fs::exists(jsonLog));
 }
@@ -199,8 +203,7 @@ TEST_F(ConvertCommandTest, AJsonLogThatCannotBeWrittenFailsBeforeTheRun) {
   const ConvertRun run =
       Convert({.source = disc_, .destination = out_.path() / "dest", .jsonLog = jsonLog});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_TRUE(
-      run.err.starts_with("tarvella convert: cannot write the JSON log " + jsonLog.string() + ": "))
+  EXPECT_TRUE(run.err.starts_with("tarvella: cannot write the JSON log " + jsonLog.string() + ": "))
       << run.err;
   EXPECT_FALSE(run.settings);
 }
@@ -245,7 +248,8 @@ TEST_F(ConvertCommandTest, AProjectFolderInsideTheSourceIsRefused) {
       Convert({.source = copy, .destination = copy, .settings = {"SetFolder=0"}});
   EXPECT_EQ(same.status, kExitUsage);
   // The folder that holds VIDEO_TS is fine: the run never touches VIDEO_TS.
-  const ConvertRun parent = Convert({.source = copy, .destination = copy.parent_path()});
+  const ConvertRun parent =
+      Convert({.source = copy, .destination = copy.parent_path(), .yes = true});
   EXPECT_EQ(parent.status, kExitSuccess) << parent.err;
 }
 
@@ -271,8 +275,21 @@ TEST_F(ConvertCommandTest, CtrlCDuringTheRunAbortsItAtTheNextPump) {
   std::signal(SIGINT, SIG_DFL);
   EXPECT_FALSE(abortedBeforeLogLine) << "the signal handler itself only raises a flag";
   EXPECT_TRUE(run.aborted);
-  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.status, kExitInterrupted);
   EXPECT_NE(run.err.find("Interrupted: stopping after the current step"), std::string::npos);
+  EXPECT_TRUE(run.err.ends_with("tarvella: interrupted: the project in " +
+                                WithSeparator(out_.path()) + " is incomplete\n"))
+      << run.err;
+}
+
+// A run that Cancel ends (a refused prompt) is a failure, not an interrupt.
+TEST_F(ConvertCommandTest, AnAbortWithoutCtrlCIsAFailure) {
+  const ConvertRun run = Convert({.source = disc_, .destination = out_.path()}, [](Engine& engine) {
+    engine.Abort();
+    return false;
+  });
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.err.find("interrupted"), std::string::npos) << run.err;
 }
 #endif
 
@@ -296,8 +313,9 @@ std::vector<std::string> FileNames(const std::map<std::string, std::string>& con
 }
 
 int ConvertForReal(const ConvertOptions& options, std::string* errText = nullptr) {
+  std::ostringstream out;
   std::ostringstream err;
-  const int status = RunConvert(options, err);
+  const int status = RunConvert(options, out, err);
   if (errText != nullptr) {
     *errText = err.str();
   }
@@ -484,18 +502,129 @@ TEST_F(ConvertCommandTest, TitleSetsThatDoNotExistTakeNoPartInTheRun) {
             "Title sets 2-99 were not loaded: neither their IFO nor their BUP exists.");
 }
 
-TEST_F(ConvertCommandTest, ModesThatAreNotBuiltAreRefusedByName) {
-  for (const char* setting : {"TitleMode=4", "TitleMode=2", "MenuMode=4"}) {
-    std::string err;
-    EXPECT_EQ(
-        ConvertForReal(
-            {.source = disc_, .destination = out_.path() / setting, .settings = {setting}}, &err),
-        kExitFailure)
-        << setting;
-    const std::string name = std::string(setting).substr(0, std::string(setting).find('='));
-    EXPECT_NE(err.find(name), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(out_.path() / setting / "VTS_01")) << setting;
+struct RefusedModeCase {
+  const char* setting;
+  bool stored;  // in the stored settings rather than on the command line
+  const char* line;
+};
+
+class RefusedModeTest : public ConvertCommandTest,
+                        public ::testing::WithParamInterface<RefusedModeCase> {};
+
+// The PTS and Main modes do not exist yet: asking for one is a usage error
+// before the disc is even opened, wherever the setting came from.
+TEST_P(RefusedModeTest, IsAUsageErrorBeforeAnyWork) {
+  const RefusedModeCase& test = GetParam();
+  ConvertOptions options{.source = disc_, .destination = out_.path() / "dest"};
+  if (test.stored) {
+    const auto store = MakeUserSettingsStore();
+    SettingsRecord stored;
+    ApplySettingOverrides(std::vector{ParseSettingOverride(test.setting)}, stored);
+    ASSERT_TRUE(SaveSettings(*store, stored, false, nullptr));
+  } else {
+    options.settings = {test.setting};
   }
+  const ConvertRun run = Convert(options);
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.err, std::string(test.line) + "\n");
+  EXPECT_FALSE(run.settings);
+  EXPECT_FALSE(fs::exists(out_.path() / "dest"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RefusedModeTest,
+    ::testing::Values(
+        RefusedModeCase{"TitleMode=2", false,
+                        "tarvella: TitleMode 2 (Main) is not available yet: choose TitleMode 0 "
+                        "(CellID), 1 (VobID) or 3."},
+        RefusedModeCase{"TitleMode=4", false,
+                        "tarvella: TitleMode 4 (PTS) is not available yet: choose TitleMode 0 "
+                        "(CellID), 1 (VobID) or 3."},
+        RefusedModeCase{"MenuMode=4", false,
+                        "tarvella: MenuMode 4 (PTS) is not available yet: choose MenuMode 0 "
+                        "(CellID) or 1 (VobID)."},
+        RefusedModeCase{"TitleMode=2", true,
+                        "tarvella: TitleMode 2 (Main) is not available yet: choose TitleMode 0 "
+                        "(CellID), 1 (VobID) or 3. The stored settings choose it; --set "
+                        "overrides them for this run."}));
+
+// With `--set` the stored mode that does not exist yet is no obstacle.
+TEST_F(ConvertCommandTest, AnOverrideReplacesAStoredModeThatIsRefused) {
+  {
+    const auto store = MakeUserSettingsStore();
+    SettingsRecord stored;
+    stored.TitleMode = 2;
+    ASSERT_TRUE(SaveSettings(*store, stored, false, nullptr));
+  }
+  const ConvertRun run =
+      Convert({.source = disc_, .destination = out_.path(), .settings = {"TitleMode=1"}});
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+}
+
+// Errors that stop the command before the run, one line each that names
+// what is wrong; with -q nothing else reaches stderr.
+TEST_F(ConvertCommandTest, AnErrorBeforeTheRunIsOneLineThatNamesThePath) {
+  const fs::path file = out_.path() / "a file";
+  std::ofstream(file).put('x');
+  const fs::path full = out_.path() / "full";
+  fs::create_directory(full);
+  std::ofstream(full / "old.scp").put('x');
+  const fs::path vob = disc_ / "VTS_01_1.VOB";
+  struct Case {
+    fs::path source;
+    fs::path destination;
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {disc_, out_.path() / "missing" / "dest",
+       "tarvella: the destination " + (out_.path() / "missing" / "dest").string() +
+           " cannot be made: its parent " + (out_.path() / "missing").string() +
+           " is not a folder that exists"},
+      {disc_, file, "tarvella: the destination " + file.string() + " is not a folder"},
+      {disc_, full,
+       "tarvella: the project folder " + WithSeparator(full) +
+           " is not empty: --yes replaces the project in it"},
+      {vob, out_.path() / "dest",
+       "tarvella: " + vob.string() + ": Can not recognize IFO-file type."},
+      {out_.path(), out_.path() / "dest",
+       "tarvella: " + out_.path().string() +
+           " is neither an IFO file nor a folder with VIDEO_TS.IFO"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.line);
+    const ConvertRun run = Convert(
+        {.source = test.source, .destination = test.destination, .verbosity = Verbosity::Quiet});
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.err, test.line + "\n");
+    EXPECT_FALSE(run.settings) << "the run never started";
+  }
+  EXPECT_TRUE(fs::is_regular_file(full / "old.scp"));
+  EXPECT_FALSE(fs::exists(out_.path() / "dest"));
+}
+
+TEST_F(ConvertCommandTest, TheDestinationIsMadeWhenItsParentExists) {
+  const ConvertRun run = Convert({.source = disc_, .destination = out_.path() / "new" / ""});
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_TRUE(fs::is_directory(out_.path() / "new"));
+}
+
+// `--json-log -`: the records go to standard output, the log lines still
+// to stderr.
+TEST_F(ConvertCommandTest, AJsonLogNamedDashIsStandardOutput) {
+  const ConvertRun run = Convert({.source = disc_,
+                                  .destination = out_.path() / "dest",
+                                  .jsonLog = fs::path(kStandardOutputName)});
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+  std::istringstream out(run.out);
+  std::vector<nlohmann::json> records;
+  for (std::string line; std::getline(out, line);) {
+    records.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.front().at("text"), "Load IFO File: " + (disc_ / "VIDEO_TS.IFO").string());
+  EXPECT_EQ(records.back().at("result").at("exitStatus"), 0);
+  EXPECT_NE(run.err.find("DVD Opened Ok."), std::string::npos) << run.err;
 }
 
 // The summary on stdout and the result record say the same, and agree with
@@ -508,9 +637,8 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
   ASSERT_EQ(RunConvert({.source = disc_,
                         .destination = project,
                         .settings = {"AutoSaveLog=1"},
-                        .jsonLog = jsonLog,
-                        .summary = &summary},
-                       err),
+                        .jsonLog = jsonLog},
+                       summary, err),
             kExitSuccess)
       << err.str();
 
@@ -561,13 +689,16 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
   EXPECT_TRUE(text.ends_with("Source:   intact\n")) << text;
   EXPECT_EQ(err.str().find("Result:"), std::string::npos) << "the summary is for stdout";
 
-  // Without --yes the full folder stops the next run: it wrote nothing.
+  // Without --yes the full folder stops the next command before any run:
+  // one error line, no summary.
   std::ostringstream refused;
-  EXPECT_EQ(RunConvert({.source = disc_, .destination = project, .summary = &refused}, err),
+  std::ostringstream refusedErr;
+  EXPECT_EQ(RunConvert({.source = disc_, .destination = project}, refused, refusedErr),
             kExitFailure);
-  EXPECT_TRUE(refused.str().starts_with("Result:   cancelled (exit status 1)\n")) << refused.str();
-  EXPECT_NE(refused.str().find("Files:    0 written, 0 bytes:"), std::string::npos)
-      << refused.str();
+  EXPECT_TRUE(refused.str().empty()) << refused.str();
+  EXPECT_NE(refusedErr.str().find("is not empty: --yes replaces the project in it"),
+            std::string::npos)
+      << refusedErr.str();
 }
 
 TEST_F(ConvertCommandTest, TheJsonLogFollowsTheProgressAndHoldsTheMessageBoxes) {

@@ -61,10 +61,21 @@ TEST(ProbeCommandTest, FilesItCannotReport) {
                         Case{"noise.DTS", kExitFailure, "holds no DTS stream"},
                         Case{"notes.txt", kExitUsage, "it reads .ac3 .dts .mpa .wav .m2v"}}) {
     SCOPED_TRACE(c.file);
-    const ProbeOutcome outcome = Probe(folder.path() / c.file);
+    const std::string path = (folder.path() / c.file).string();
+    const ProbeOutcome outcome = Probe(path);
     EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.err.starts_with("tarvella: " + path)) << outcome.err;
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
     EXPECT_TRUE(outcome.out.empty());
+
+    // With --json the error is the report: one object, the same status.
+    const ProbeOutcome json = Probe(path, true);
+    EXPECT_EQ(json.status, c.status);
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["schemaVersion"], 1);
+    EXPECT_EQ(parsed["error"]["path"], path);
+    EXPECT_EQ(parsed["error"]["exitStatus"], c.status);
+    EXPECT_NE(parsed["error"]["message"].get<std::string>().find(c.says), std::string::npos);
   }
 }
 
@@ -85,9 +96,12 @@ TEST(ProbeCommandTest, ReportsAnAc3FileAsTextAndJson) {
   const ProbeOutcome json = Probe(file, true, 29.97);
   ASSERT_EQ(json.status, kExitSuccess) << json.err;
   const auto parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["schemaVersion"], 1);
   EXPECT_EQ(parsed["format"], "AC-3");
   EXPECT_EQ(parsed["samples"], 153600);
   EXPECT_EQ(parsed["duration"], "00:00:03.06 (29.97 fps)");
+  // The real length, whatever video rate the time code is counted in.
+  EXPECT_EQ(parsed["durationSeconds"], 3.2);
 }
 
 }  // namespace

@@ -326,7 +326,7 @@ TEST_P(ProbeDamageTest, ReportsWhatTheFileHoldsAndEveryImplausibleValue) {
   if (sound) {
     EXPECT_TRUE(textErr.str().empty()) << textErr.str();
   } else {
-    EXPECT_NE(textErr.str().find("tarvella probe: " + file.string() + ": "), std::string::npos)
+    EXPECT_NE(textErr.str().find("tarvella: " + file.string() + ": "), std::string::npos)
         << textErr.str();
     EXPECT_NE(textErr.str().find(c.problem), std::string::npos) << textErr.str();
     std::size_t lines = 0;

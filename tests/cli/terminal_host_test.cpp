@@ -97,22 +97,64 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TerminalAskTest,
                                            AskCase{AskButtons::YesNo, false, AskAnswer::No, "No"},
                                            AskCase{AskButtons::Ok, false, AskAnswer::Ok, "OK"}));
 
-TEST(TerminalHostTest, StatusAndLabelsOnlyInVerboseModeAndOncePerChange) {
-  std::ostringstream quiet;
-  TerminalHost quiet_host(quiet, {});
-  quiet_host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
-  quiet_host.ShowSource("/discs/A/VIDEO_TS");
-  EXPECT_EQ(quiet.str(), "");
+// What each verbosity lets through of the same run: -q only what warns, the
+// default everything the desktop log shows but the lines per cell, -v those
+// and the status panels too.
+TEST(TerminalHostTest, VerbosityChoosesWhatReachesTheTerminal) {
+  struct Case {
+    Verbosity verbosity;
+    const char* shown;
+  };
+  for (const Case& test : {
+           Case{Verbosity::Quiet,
+                "W   10:00:00   Scenarist loader not found.\n"
+                "Warning!: Folder /x is not empty !\n  -> OK\n"
+                "Warning!: Not every file could be written.\n"},
+           Case{Verbosity::Normal,
+                "I   10:00:00   Starting ...\n"
+                "W   10:00:00   Scenarist loader not found.\n"
+                "Warning!: Folder /x is not empty !\n  -> OK\n"
+                "Warning!: Not every file could be written.\n"
+                "Finishing ...: All operations were completed successfully!\n"},
+           Case{Verbosity::Verbose,
+                "Source: /discs/A/VIDEO_TS\n"
+                "Status: Open VOB file: VTS_01_1.VOB\n"
+                "I   10:00:00   Starting ...\n"
+                "I   10:00:00   VobID: 001,  CellID: 002,  Interleaving: 0\n"
+                "I   10:00:00   Demuxing: VOB ID: 1 - CELL ID: 2\n"
+                "W   10:00:00   Scenarist loader not found.\n"
+                "Warning!: Folder /x is not empty !\n  -> OK\n"
+                "Warning!: Not every file could be written.\n"
+                "Finishing ...: All operations were completed successfully!\n"},
+       }) {
+    SCOPED_TRACE(static_cast<int>(test.verbosity));
+    std::ostringstream out;
+    TerminalHost host(out, {.assume_yes = true, .verbosity = test.verbosity});
+    host.ShowSource("/discs/A/VIDEO_TS");
+    host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+    host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
+    host.SetStatus(7, "no such panel");
+    host.ShowLogLine({LogCategory::Info, "  10:00:00   Starting ...", colours::kBlack});
+    host.ShowLogLine({LogCategory::Info, "  10:00:00   VobID: 001,  CellID: 002,  Interleaving: 0",
+                      colours::kTeal});
+    host.ShowLogLine(
+        {LogCategory::Info, "  10:00:00   Demuxing: VOB ID: 1 - CELL ID: 2", colours::kBlack});
+    host.ShowLogLine(kRedWarning);
+    host.Ask("Folder /x is not empty !", "Warning!", AskButtons::OkCancel, MessageIcon::Warning);
+    host.ShowMessage("Not every file could be written.", "Warning!", MessageIcon::Warning);
+    host.ShowMessage("All operations were completed successfully!", "Finishing ...",
+                     MessageIcon::Information);
+    EXPECT_EQ(out.str(), test.shown);
+  }
+}
 
-  std::ostringstream verbose;
-  TerminalHost verbose_host(verbose, {.verbose = true});
-  verbose_host.ShowSource("/discs/A/VIDEO_TS");
-  verbose_host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
-  verbose_host.SetStatus(0, "Open VOB file: VTS_01_1.VOB");
-  verbose_host.SetStatus(7, "no such panel");
-  EXPECT_EQ(verbose.str(),
-            "Source: /discs/A/VIDEO_TS\n"
-            "Status: Open VOB file: VTS_01_1.VOB\n");
+TEST(TerminalHostTest, AMessageHeldBackIsNotShown) {
+  std::ostringstream out;
+  TerminalHost host(out, {});
+  host.HoldBackMessage("Can not recognize IFO-file type.");
+  host.ShowMessage("Can not recognize IFO-file type.", "Tarvella", MessageIcon::None);
+  host.ShowMessage("Specify source path!", "Warning !", MessageIcon::Warning);
+  EXPECT_EQ(out.str(), "Warning !: Specify source path!\n");
 }
 
 }  // namespace

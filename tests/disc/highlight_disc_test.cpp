@@ -86,8 +86,10 @@ TEST(HighlightDiscTest, MenuHighlightFilesHoldWhatTheNavigationPacksCarry) {
   ConfigFolder config;
   ScratchFolder out;
   const fs::path videoTs = TestDiscFolder("pal_4x3");
+  std::ostringstream stdoutText;
   std::ostringstream err;
-  ASSERT_EQ(RunConvert({.source = videoTs, .destination = out.path()}, err), kExitSuccess)
+  ASSERT_EQ(RunConvert({.source = videoTs, .destination = out.path()}, stdoutText, err),
+            kExitSuccess)
       << err.str();
 
   struct Menu {

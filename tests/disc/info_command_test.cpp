@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,17 @@ struct InfoRun {
   std::string out;
   std::string err;
 };
+
+// "HH:MM:SS.FF" at the disc's rate, in seconds.
+double SecondsOf(const std::string& timeCode, double rate) {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int frames = 0;
+  EXPECT_EQ(std::sscanf(timeCode.c_str(), "%d:%d:%d.%d", &hours, &minutes, &seconds, &frames), 4)
+      << timeCode;
+  return hours * 3600.0 + minutes * 60.0 + seconds + frames / rate;
+}
 
 InfoRun RunInfoOn(const std::filesystem::path& source, bool asJson) {
   std::ostringstream out;
@@ -84,8 +96,39 @@ TEST_P(InfoOnIntactDiscTest, JsonListsWhatLibdvdreadReads) {
   EXPECT_EQ(WarningLines(run.err), 0) << run.err;
 
   const json report = json::parse(run.out);
+  EXPECT_EQ(report.at("schemaVersion"), 1);
   EXPECT_EQ(SummaryOfInfoJson(report), ReadWithLibdvdread(videoTs));
   EXPECT_EQ(report.at("entries").size(), report.at("titleSets").get<std::size_t>() + 1);
+  // The time codes agree with libdvdread's; their seconds must say the same.
+  const double rate = report.at("frameRate");
+  for (const json& title : report.at("titles")) {
+    for (const json& pgc : title.at("pgcs")) {
+      EXPECT_NEAR(pgc.at("durationSeconds"), SecondsOf(pgc.at("playbackTime"), rate), 0.0005);
+      for (const json& cell : pgc.at("cells")) {
+        EXPECT_NEAR(cell.at("durationSeconds"), SecondsOf(cell.at("playbackTime"), rate), 0.0005);
+      }
+    }
+  }
+}
+
+// The sample size of LPCM streams as the fixture authored them; the other
+// formats have none, whatever their quantization code holds.
+TEST(InfoCommandTest, OnlyLpcmStreamsHaveBitsPerSample) {
+  struct Case {
+    const char* disc;
+    std::vector<json> bits;
+  };
+  for (const Case& test : {Case{"audio_formats", {24, 20}}, Case{"pal_4x3", {nullptr, nullptr}}}) {
+    SCOPED_TRACE(test.disc);
+    const InfoRun run = RunInfoOn(TestDiscFolder(test.disc), true);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = json::parse(run.out);
+    std::vector<json> bits;
+    for (const json& audio : report.at("titles").at(0).at("audio")) {
+      bits.push_back(audio.at("bitsPerSample"));
+    }
+    EXPECT_EQ(bits, test.bits);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, InfoOnIntactDiscTest, ::testing::Values("pal_4x3", "ntsc_16x9"));
@@ -170,10 +213,36 @@ TEST(InfoCommandTest, SomethingThatIsNoDiscFails) {
   EXPECT_NE(missing.err.find("neither an IFO file nor a folder with VIDEO_TS.IFO"),
             std::string::npos);
 
-  const InfoRun vob = RunInfoOn(TestDiscFolder("pal_4x3") / "VTS_01_1.VOB", false);
+  const std::filesystem::path vobFile = TestDiscFolder("pal_4x3") / "VTS_01_1.VOB";
+  const InfoRun vob = RunInfoOn(vobFile, false);
   EXPECT_EQ(vob.status, 1);
-  EXPECT_NE(vob.err.find("Can not recognize IFO-file type."), std::string::npos) << vob.err;
+  // One line that names the file; the message box that does not is held back.
+  EXPECT_TRUE(
+      vob.err.ends_with("\ntarvella: " + vobFile.string() + ": Can not recognize IFO-file type.\n"))
+      << vob.err;
+  EXPECT_EQ(vob.err.find("Tarvella"), std::string::npos) << vob.err;
   EXPECT_TRUE(vob.out.empty());
+
+  // With --json the error is the report, and the status stays.
+  const InfoRun asJson = RunInfoOn(vobFile, true);
+  EXPECT_EQ(asJson.status, 1);
+  const json error = json::parse(asJson.out).at("error");
+  EXPECT_EQ(error.at("path"), vobFile.string());
+  EXPECT_EQ(error.at("exitStatus"), 1);
+}
+
+// A folder named in an 8-bit code page: the report is still one JSON object,
+// the bytes that are not UTF-8 replaced.
+TEST(InfoCommandTest, AFolderNameThatIsNotUtf8StillGivesJson) {
+  ScratchFolder folder;
+  const std::filesystem::path disc = folder.path() / "caf\xE9";
+  std::filesystem::create_directory(disc);
+  std::filesystem::copy(TestDiscFolder("pal_4x3"), disc);
+  const InfoRun run = RunInfoOn(disc, true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_TRUE(report.at("entries").at(0).at("file").get<std::string>().find("caf\xEF\xBF\xBD/") !=
+              std::string::npos);
 }
 
 TEST(EngineOnDiscTest, OpeningADiscShowsItAndChoosesTheDestination) {

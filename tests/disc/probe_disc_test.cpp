@@ -95,23 +95,22 @@ std::vector<fs::path> FilesOf(const fs::path& project, const std::set<std::strin
   return files;
 }
 
-// ffprobe's "30000/1001" as the rate text probe prints ("29.97").
-std::string RateText(const std::string& fraction) {
+// ffprobe's "30000/1001" as the rate probe prints (29.97).
+double RateNumber(const std::string& fraction) {
   const std::size_t slash = fraction.find('/');
   const double rate = std::stod(fraction.substr(0, slash)) /
                       (slash == std::string::npos ? 1.0 : std::stod(fraction.substr(slash + 1)));
-  std::ostringstream text;
-  text << std::round(rate * 1000) / 1000;
-  return text.str();
+  return std::round(rate * 1000) / 1000;
 }
 
 // A project folder that `tarvella convert` made of one test disc.
 class ProbeDiscTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(
-        RunConvert({.source = TestDiscFolder(GetParam()), .destination = project.path()}, err),
+        RunConvert({.source = TestDiscFolder(GetParam()), .destination = project.path()}, out, err),
         kExitSuccess)
         << err.str();
   }
@@ -132,8 +131,12 @@ TEST_P(ProbeDiscTest, AgreesWithFfprobeOnEveryVideoFileOfTheProject) {
     ASSERT_TRUE(theirs.is_object());
     EXPECT_EQ(ours["width"].get<long long>(), NumberOf(theirs["width"]));
     EXPECT_EQ(ours["height"].get<long long>(), NumberOf(theirs["height"]));
-    EXPECT_EQ(ours["frameRate"].get<std::string>(),
-              RateText(theirs["r_frame_rate"].get<std::string>()));
+    EXPECT_EQ(ours["frameRate"].get<double>(),
+              RateNumber(theirs["r_frame_rate"].get<std::string>()));
+    EXPECT_NEAR(ours["durationSeconds"].get<double>(),
+                NumberOf(theirs["nb_read_frames"]) /
+                    (RateNumber(theirs["r_frame_rate"].get<std::string>())),
+                0.002);
     EXPECT_EQ(ours["aspectRatio"], theirs["display_aspect_ratio"]);
     EXPECT_EQ(ours["frames"].get<long long>(), NumberOf(theirs["nb_read_frames"]));
   }
@@ -160,6 +163,10 @@ TEST_P(ProbeDiscTest, AgreesWithFfprobeOnEveryAudioFileOfTheProject) {
     }
     EXPECT_NE(ours["duration"].get<std::string>().rfind("00:00:00.00", 0), 0u)
         << "a stream of the disc lasts more than nothing";
+    // ffprobe counts the decoded samples of WAV; for the coded formats its
+    // length is the frames' own.
+    EXPECT_NEAR(ours["durationSeconds"].get<double>(), std::stod(theirs.value("duration", "0")),
+                0.001);
   }
 }
 

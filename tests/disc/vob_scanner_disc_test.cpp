@@ -223,10 +223,12 @@ struct ScanRun {
   std::string err;
 };
 
-ScanRun RunScanOn(const std::filesystem::path& source, bool full) {
+ScanRun RunScanOn(const std::filesystem::path& source, bool full,
+                  Verbosity verbosity = Verbosity::Normal) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunScan({.source = source, .json = true, .full = full}, out, err);
+  const int status =
+      RunScan({.source = source, .json = true, .full = full, .verbosity = verbosity}, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -241,6 +243,7 @@ TEST_P(ScanCommandOnDiscTest, JsonMapsEveryDomainLikeTheCellAddressTables) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Finish VOB files scanning."), std::string::npos);
     const nlohmann::json report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report.at("schemaVersion"), 1);
     ASSERT_EQ(report.at("domains").size(), domains.size());
     for (std::size_t d = 0; d < domains.size(); ++d) {
       SCOPED_TRACE(domains[d].name);
@@ -263,6 +266,23 @@ TEST_P(ScanCommandOnDiscTest, JsonMapsEveryDomainLikeTheCellAddressTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, ScanCommandOnDiscTest, ::testing::Values("pal_4x3", "ntsc_16x9"));
+
+// The report lists every cell: the scanner's line per cell reaches stderr
+// only with -v, and -q leaves nothing but warnings there.
+TEST(ScanCommandVerbosityTest, TheLinePerCellIsLoggedOnlyWhenVerbose) {
+  const std::filesystem::path videoTs = TestDiscFolder("pal_4x3");
+  const std::string cellLine = "VobID: 001,  CellID: 004,  Interleaving: 0";
+  const ScanRun normal = RunScanOn(videoTs, false);
+  EXPECT_EQ(normal.err.find(cellLine), std::string::npos) << normal.err;
+  EXPECT_NE(normal.err.find("Scanning VOB file: VTS_01_1.VOB"), std::string::npos) << normal.err;
+
+  const ScanRun verbose = RunScanOn(videoTs, false, Verbosity::Verbose);
+  EXPECT_NE(verbose.err.find(cellLine), std::string::npos) << verbose.err;
+
+  const ScanRun quiet = RunScanOn(videoTs, false, Verbosity::Quiet);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, normal.out);
+}
 
 // A title VOB that is not there as a file, or holds less than the IFO
 // describes: the titles domain is listed as incomplete with what is wrong,

@@ -100,12 +100,13 @@ class WavDiscTest : public ::testing::TestWithParam<LpcmDisc> {
 TEST_P(WavDiscTest, TheWavSamplesAreTheSamplesFfmpegDecodesFromTheVobs) {
   const fs::path disc = testing::TestDiscFolder(GetParam().disc);
   const fs::path project = out_.path() / "project";
+  std::ostringstream out;
   std::ostringstream err;
   std::vector<std::string> settings;
   if (*GetParam().mode != '\0') {
     settings.push_back(std::string("TitleMode=") + GetParam().mode);
   }
-  ASSERT_EQ(RunConvert({.source = disc, .destination = project, .settings = settings}, err),
+  ASSERT_EQ(RunConvert({.source = disc, .destination = project, .settings = settings}, out, err),
             kExitSuccess)
       << err.str();
   // Whole sample groups everywhere: nothing left out.
@@ -185,8 +186,10 @@ TEST(DamagedNavPackWavTest, ASegmentMetAgainContinuesItsWavFiles) {
   testing::ConfigFolder config;
   testing::ScratchFolder out;
   const fs::path project = out.path() / "project";
+  std::ostringstream stdoutText;
   std::ostringstream err;
-  ASSERT_EQ(RunConvert({.source = disc, .destination = project}, err), kExitSuccess) << err.str();
+  ASSERT_EQ(RunConvert({.source = disc, .destination = project}, stdoutText, err), kExitSuccess)
+      << err.str();
   EXPECT_EQ(err.str().find("exists!"), std::string::npos) << err.str();
   const fs::path titles = project / "VTS_01" / "Titles";
   const std::string vobs = testing::FfmpegInput(TitleVobFiles(disc / "VTS_01_0.IFO"));

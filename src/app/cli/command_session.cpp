@@ -1,27 +1,32 @@
 #include "app/cli/command_session.h"
 
-#include <utility>
-
 #include "app/cli/ifo_source.h"
+#include "ifo/ifo_loader.h"
 
 namespace tarvella {
 
-CommandSession::CommandSession(std::string command, std::ostream& err)
-    : command_(std::move(command)),
-      err_(err),
-      host_(err, {.colour = StderrWantsColour()}),
-      engine_(host_, settings_, roots_, {}) {
-  engine_.LoadSettings();
-}
-
-bool CommandSession::OpenDisc(const std::filesystem::path& source) {
+std::optional<CommandError> OpenSourceDisc(Engine& engine, TerminalHost& terminal,
+                                           const std::filesystem::path& source) {
   const auto ifoFile = FindIfoSource(source);
   if (!ifoFile) {
-    err_ << "tarvella " << command_ << ": " << source.string()
-         << " is neither an IFO file nor a folder with VIDEO_TS.IFO\n";
-    return false;
+    return CommandError{
+        .status = kExitFailure,
+        .message = source.string() + " is neither an IFO file nor a folder with VIDEO_TS.IFO",
+        .path = source.string()};
   }
-  return engine_.OpenDisc(*ifoFile);
+  terminal.HoldBackMessage(kUnrecognisedIfoMessage);
+  if (!engine.OpenDisc(*ifoFile)) {
+    return CommandError{.status = kExitFailure,
+                        .message = ifoFile->string() + ": " + std::string(kUnrecognisedIfoMessage),
+                        .path = ifoFile->string()};
+  }
+  return std::nullopt;
+}
+
+CommandSession::CommandSession(std::ostream& err, Verbosity verbosity)
+    : host_(err, {.colour = StderrWantsColour(), .verbosity = verbosity}),
+      engine_(host_, settings_, roots_, {}) {
+  engine_.LoadSettings();
 }
 
 }  // namespace tarvella

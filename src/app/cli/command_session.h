@@ -1,15 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
-#include <string>
 
+#include "app/cli/command_report.h"
 #include "app/cli/terminal_host.h"
+#include "app/cli/verbosity.h"
 #include "app/engine.h"
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 
 namespace tarvella {
+
+// Finds the IFO file SOURCE names and opens the disc with `engine`, whose
+// host is or wraps `terminal`. The error names SOURCE, or the IFO file the
+// engine does not recognise; the engine's message box that says so without
+// the file is held back.
+std::optional<CommandError> OpenSourceDisc(Engine& engine, TerminalHost& terminal,
+                                           const std::filesystem::path& source);
 
 // The engine as a command that looks at a disc uses it: a terminal host on
 // `err`, and settings that live in memory only and start at their defaults,
@@ -17,19 +26,16 @@ namespace tarvella {
 // remembers.
 class CommandSession {
  public:
-  // `command` names the command in messages ("info", "scan").
-  CommandSession(std::string command, std::ostream& err);
+  CommandSession(std::ostream& err, Verbosity verbosity);
 
-  // Finds the IFO file SOURCE names and opens the disc; false, with the
-  // reason on `err` or in the log, when that fails.
-  bool OpenDisc(const std::filesystem::path& source);
+  std::optional<CommandError> OpenDisc(const std::filesystem::path& source) {
+    return OpenSourceDisc(engine_, host_, source);
+  }
 
   Engine& engine() { return engine_; }
   TerminalHost& host() { return host_; }
 
  private:
-  std::string command_;
-  std::ostream& err_;
   TerminalHost host_;
   MemorySettingsStore settings_;
   SystemDriveRoots roots_;

@@ -7,8 +7,9 @@
 #include <memory>
 #include <system_error>
 
+#include "app/cli/command_session.h"
+#include "app/cli/convert_checks.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/ifo_source.h"
 #include "app/cli/interrupt_signal.h"
 #include "app/cli/json_log_host.h"
 #include "app/cli/run_result.h"
@@ -28,8 +29,6 @@
 namespace tarvella {
 
 namespace {
-
-constexpr std::string_view kPrefix = "tarvella convert: ";
 
 // The folder as the file system resolves it, without a trailing separator.
 std::filesystem::path ResolvedFolder(const std::filesystem::path& folder) {
@@ -62,51 +61,69 @@ bool IsSameOrInside(const std::filesystem::path& folder, const std::filesystem::
 // opening a disc saves and reloads the settings, and neither may reach the
 // user's store or lose an override.
 SettingsLoadResult SeedSessionSettings(SettingsStore& session,
-                                       std::span<const SettingOverride> overrides) {
-  SettingsRecord stored;
+                                       std::span<const SettingOverride> overrides,
+                                       SettingsRecord& seeded) {
   const std::unique_ptr<SettingsStore> user = MakeUserSettingsStore();
-  SettingsLoadResult loaded = LoadSettings(*user, stored, /*batchMode=*/false);
-  ApplySettingOverrides(overrides, stored);
-  SaveSettings(session, stored, /*batchMode=*/false, nullptr);
+  SettingsLoadResult loaded = LoadSettings(*user, seeded, /*batchMode=*/false);
+  ApplySettingOverrides(overrides, seeded);
+  SaveSettings(session, seeded, /*batchMode=*/false, nullptr);
   return loaded;
+}
+
+// The exit status of a run that ended: Ctrl+C has a status of its own, as
+// in every program a shell interrupts.
+int RunStatus(bool completed, const Engine& engine) {
+  if (engine.Aborted() && InterruptSignal::Requested()) {
+    return kExitInterrupted;
+  }
+  return completed && !engine.Aborted() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
-int RunConvert(const ConvertOptions& options, std::ostream& err) {
-  return RunConvert(options, err, RunProcessing);
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
+  return RunConvert(options, out, err, RunProcessing);
 }
 
-int RunConvert(const ConvertOptions& options, std::ostream& err, const ProcessingFunction& run) {
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err,
+               const ProcessingFunction& run) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<SettingOverride> overrides;
   try {
     overrides = ParseSettingOverrides(options.settings);
   } catch (const SettingOverrideError& error) {
-    err << kPrefix << error.what() << '\n';
-    return kExitUsage;
-  }
-
-  std::ofstream jsonFile;
-  if (options.jsonLog) {
-    jsonFile.open(*options.jsonLog, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!jsonFile) {
-      err << kPrefix << "cannot write the JSON log " << options.jsonLog->string() << ": "
-          << std::strerror(errno) << '\n';
-      return kExitFailure;
-    }
+    return PrintCommandError({.status = kExitUsage, .message = error.what()}, err);
   }
 
   MemorySettingsStore settings;
-  const SettingsLoadResult seeded = SeedSessionSettings(settings, overrides);
+  SettingsRecord seededRecord;
+  const SettingsLoadResult seeded = SeedSessionSettings(settings, overrides, seededRecord);
+  if (const auto refusal = RefusedDemuxMode(seededRecord, overrides)) {
+    return PrintCommandError(*refusal, err);
+  }
+
+  std::ofstream jsonFile;
+  std::ostream* jsonStream = nullptr;
+  if (options.jsonLog && options.jsonLog->string() == kStandardOutputName) {
+    jsonStream = &out;
+  } else if (options.jsonLog) {
+    jsonFile.open(*options.jsonLog, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!jsonFile) {
+      return PrintCommandError({.message = "cannot write the JSON log " +
+                                           options.jsonLog->string() + ": " + std::strerror(errno)},
+                               err);
+    }
+    jsonStream = &jsonFile;
+  }
 
   TerminalHost terminal(err, {.colour = options.colour,
                               .assume_yes = options.yes,
+                              .verbosity = options.verbosity,
                               .progress = true,
                               .terminal = options.terminal});
   std::optional<JsonLogHost> jsonLog;
-  Host& host = options.jsonLog ? static_cast<Host&>(jsonLog.emplace(terminal, jsonFile))
-                               : static_cast<Host&>(terminal);
+  Host& host = jsonStream != nullptr ? static_cast<Host&>(jsonLog.emplace(terminal, *jsonStream))
+                                     : static_cast<Host&>(terminal);
   SystemDriveRoots roots;
   Engine engine(host, settings, roots, {});
   if (const auto warning = SettingsLoadWarning(seeded)) {
@@ -115,14 +132,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
   engine.LoadSettings();
   ApplySettingOverrides(overrides, engine.Settings());
 
-  const auto ifoFile = FindIfoSource(options.source);
-  if (!ifoFile) {
-    err << kPrefix << options.source.string()
-        << " is neither an IFO file nor a folder with VIDEO_TS.IFO\n";
-    return kExitFailure;
-  }
-  if (!engine.OpenDisc(*ifoFile)) {
-    return kExitFailure;
+  if (const auto error = OpenSourceDisc(engine, terminal, options.source)) {
+    return PrintCommandError(*error, err);
   }
   // Opening may have reloaded the settings, which brings back only what is
   // stored; and DEST, not the automatic choice, is where the project goes.
@@ -134,11 +145,19 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
 
   // The run empties the project folder it is given: inside the source that
   // would delete and write the disc's own files.
-  const std::filesystem::path sourceFolder = ifoFile->parent_path();
+  const std::filesystem::path sourceFolder = engine.IfoFile().parent_path();
   if (IsSameOrInside(engine.ProjectFolder(), sourceFolder)) {
-    err << kPrefix << "the project folder " << engine.ProjectFolder().string()
-        << " lies in the source folder " << sourceFolder.string() << ", which is only ever read\n";
-    return kExitUsage;
+    return PrintCommandError({.status = kExitUsage,
+                              .message = "the project folder " + engine.ProjectFolder().string() +
+                                         " lies in the source folder " + sourceFolder.string() +
+                                         ", which is only ever read"},
+                             err);
+  }
+  if (const auto unusable = PrepareDestination(options.destination)) {
+    return PrintCommandError(*unusable, err);
+  }
+  if (const auto inTheWay = ProjectFolderInTheWay(engine.ProjectFolder(), options.yes)) {
+    return PrintCommandError(*inTheWay, err);
   }
 
   terminal.WatchInterrupt(InterruptSignal::Requested, [&engine] { engine.Abort(); });
@@ -149,21 +168,27 @@ int RunConvert(const ConvertOptions& options, std::ostream& err, const Processin
   const bool completed = run(engine);
   terminal.EndProgress();
 
-  const int status = completed && !engine.Aborted() ? kExitSuccess : kExitFailure;
+  const int status = RunStatus(completed, engine);
+  if (status == kExitInterrupted) {
+    PrintCommandError({.status = status,
+                       .message = "interrupted: the project in " + engine.ProjectFolder().string() +
+                                  " is incomplete"},
+                      err);
+  }
   const RunSummary summary = SummariseRun(
       engine, status, completed, FilesWritten(before, ListFolderFiles(engine.ProjectFolder())),
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                             start));
-  if (options.summary != nullptr) {
-    *options.summary << RunSummaryText(summary);
-    options.summary->flush();
-  }
+  // When the JSON log goes to standard output, that carries nothing else.
+  std::ostream& summaryOut = jsonStream == &out ? err : out;
+  summaryOut << RunSummaryText(summary);
+  summaryOut.flush();
   if (jsonLog) {
     jsonLog->WriteRecord(RunResultJson(summary, engine));
     if (jsonLog->Failed()) {
-      err << kPrefix << "the JSON log " << options.jsonLog->string()
-          << " could not be written completely\n";
-      return kExitFailure;
+      return PrintCommandError({.message = "the JSON log " + options.jsonLog->string() +
+                                           " could not be written completely"},
+                               err);
     }
   }
   return status;

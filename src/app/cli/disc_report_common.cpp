@@ -117,6 +117,7 @@ std::vector<CellFacts> CellsOf(const PgcInfo& pgc) {
     cell.firstSector = playback.firstVobuStartSector;
     cell.lastSector = playback.lastVobuEndSector;
     cell.playbackTime = TimeCodeToText(playback.playbackTime);
+    cell.playbackTimeCode = playback.playbackTime;
     cell.stillTime = playback.StillTime();
     cell.blockMode = playback.BlockMode();
     cell.blockType = playback.BlockType();

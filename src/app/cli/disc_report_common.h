@@ -10,6 +10,7 @@
 #include "ifo/ifo_entry.h"
 #include "ifo/subpicture_attributes.h"
 #include "ifo/video_attributes.h"
+#include "media/timecode.h"
 
 namespace tarvella::disc_report {
 
@@ -44,6 +45,7 @@ struct CellFacts {
   std::uint32_t firstSector = 0;
   std::uint32_t lastSector = 0;
   std::string playbackTime;
+  TTimeCode playbackTimeCode;
   int stillTime = 0;
   int blockMode = 0;
   int blockType = 0;

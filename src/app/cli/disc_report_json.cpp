@@ -4,6 +4,7 @@
 
 #include "app/cli/disc_report.h"
 #include "app/cli/disc_report_common.h"
+#include "app/cli/duration_seconds.h"
 #include "ifo/disc_titles.h"
 #include "media/timecode_text.h"
 
@@ -13,24 +14,41 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json CellJson(const disc_report::CellFacts& cell) {
-  return {{"number", cell.number},         {"vobId", cell.vobId},
-          {"cellId", cell.cellId},         {"firstSector", cell.firstSector},
-          {"lastSector", cell.lastSector}, {"playbackTime", cell.playbackTime},
-          {"stillTime", cell.stillTime},   {"blockMode", cell.blockMode},
+json CellJson(const disc_report::CellFacts& cell, double rate) {
+  return {{"number", cell.number},
+          {"vobId", cell.vobId},
+          {"cellId", cell.cellId},
+          {"firstSector", cell.firstSector},
+          {"lastSector", cell.lastSector},
+          {"playbackTime", cell.playbackTime},
+          {"durationSeconds", TimeCodeSeconds(cell.playbackTimeCode, rate)},
+          {"stillTime", cell.stillTime},
+          {"blockMode", cell.blockMode},
           {"blockType", cell.blockType}};
 }
 
-json PgcJson(int number, const PgcInfo& pgc) {
+json PgcJson(int number, const PgcInfo& pgc, double rate) {
   json cells = json::array();
   for (const auto& cell : disc_report::CellsOf(pgc)) {
-    cells.push_back(CellJson(cell));
+    cells.push_back(CellJson(cell, rate));
   }
   return {{"number", number},
           {"playbackTime", TimeCodeToText(pgc.playbackTime)},
+          {"durationSeconds", TimeCodeSeconds(pgc.playbackTime, rate)},
           {"programs", pgc.numberOfPrograms},
           {"programMap", pgc.programMap},
           {"cells", std::move(cells)}};
+}
+
+// The bits of an LPCM sample; the code means no sample size for the other
+// formats (3 is their dynamic range control flag).
+json BitsPerSample(const AudioAttributes& audio) {
+  constexpr std::array<int, 3> kBits{16, 20, 24};
+  if (ShortAudioFormatName(audio.format) != "LPCM" || audio.quantization < 0 ||
+      audio.quantization >= static_cast<int>(kBits.size())) {
+    return nullptr;
+  }
+  return kBits[static_cast<std::size_t>(audio.quantization)];
 }
 
 json AudioJson(std::size_t stream, const AudioAttributes& audio) {
@@ -39,6 +57,7 @@ json AudioJson(std::size_t stream, const AudioAttributes& audio) {
           {"language", disc_report::LanguageLetters(audio.languageCode)},
           {"channels", audio.channelCount},
           {"quantization", audio.quantization},
+          {"bitsPerSample", BitsPerSample(audio)},
           {"sampleRate", audio.sampleRate == 0 ? 48000 : 96000}};
 }
 
@@ -66,13 +85,13 @@ json StreamsJson(const disc_report::DomainStreams& streams) {
           {"subpictures", std::move(subpictures)}};
 }
 
-json TitleJson(const DiscTitle& title) {
+json TitleJson(const DiscTitle& title, double rate) {
   json pgcs = json::array();
   json streams = {{"audio", json::array()}, {"subpictures", json::array()}};
   if (title.entry != nullptr) {
     for (const int number : title.pgcNumbers) {
       if (const PgcSearchEntry* pgc = TitlePgc(*title.entry, number)) {
-        pgcs.push_back(PgcJson(number, pgc->pgc));
+        pgcs.push_back(PgcJson(number, pgc->pgc, rate));
       }
     }
     // A title set whose header is lost has no attributes to tell.
@@ -90,12 +109,12 @@ json TitleJson(const DiscTitle& title) {
           {"subpictures", std::move(streams["subpictures"])}};
 }
 
-json MenusJson(const MenuTable& menus) {
+json MenusJson(const MenuTable& menus, double rate) {
   json units = json::array();
   for (const MenuLanguageUnit& unit : menus.units) {
     json pgcs = json::array();
     for (std::size_t p = 0; p < unit.pgcs.size(); ++p) {
-      json pgc = PgcJson(static_cast<int>(p + 1), unit.pgcs[p].pgc);
+      json pgc = PgcJson(static_cast<int>(p + 1), unit.pgcs[p].pgc, rate);
       pgc["menuType"] = unit.pgcs[p].category[0] & 0x0F;
       pgcs.push_back(std::move(pgc));
     }
@@ -104,7 +123,7 @@ json MenusJson(const MenuTable& menus) {
   return units;
 }
 
-json EntryJson(std::size_t index, const IfoEntry& entry) {
+json EntryJson(std::size_t index, const IfoEntry& entry, double rate) {
   json result = {{"index", index},
                  {"kind", disc_report::KindName(entry.kind)},
                  {"file", entry.fileName.string()},
@@ -116,12 +135,12 @@ json EntryJson(std::size_t index, const IfoEntry& entry) {
   result["menuPgcs"] = entry.MenuPgcCount();
   result["menuStreams"] =
       entry.HeaderKnown() ? StreamsJson(disc_report::MenuStreams(entry)) : json(nullptr);
-  result["menus"] = MenusJson(entry.Menus());
+  result["menus"] = MenusJson(entry.Menus(), rate);
   if (entry.kind == IfoKind::Vts) {
     json titlePgcs = json::array();
     const auto& pgcs = entry.vts.titlePgcs.entries;
     for (std::size_t p = 0; p < pgcs.size(); ++p) {
-      titlePgcs.push_back(PgcJson(static_cast<int>(p + 1), pgcs[p].pgc));
+      titlePgcs.push_back(PgcJson(static_cast<int>(p + 1), pgcs[p].pgc, rate));
     }
     result["titlePgcs"] = std::move(titlePgcs);
   }
@@ -158,11 +177,11 @@ std::string ShortAudioFormatName(int format) {
 nlohmann::ordered_json DiscReportJson(const IfoSet& set, double frameRate) {
   json titles = json::array();
   for (const DiscTitle& title : DiscTitles(set)) {
-    titles.push_back(TitleJson(title));
+    titles.push_back(TitleJson(title, frameRate));
   }
   json entries = json::array();
   for (std::size_t i = 0; i < set.entries.size(); ++i) {
-    entries.push_back(EntryJson(i, set.entries[i]));
+    entries.push_back(EntryJson(i, set.entries[i], frameRate));
   }
   return {{"frameRate", RateJson(frameRate)},
           {"titleSets", TitleSetCount(set)},

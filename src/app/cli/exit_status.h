@@ -8,5 +8,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 // The command line itself was wrong.
 inline constexpr int kExitUsage = 2;
+// Ctrl+C ended the run: 128 + SIGINT, as shells report it.
+inline constexpr int kExitInterrupted = 130;
 
 }  // namespace tarvella

@@ -8,15 +8,15 @@
 namespace tarvella {
 
 int RunInfo(const InfoOptions& options, std::ostream& out, std::ostream& err) {
-  CommandSession session("info", err);
-  if (!session.OpenDisc(options.source)) {
-    return kExitFailure;
+  CommandSession session(err, options.verbosity);
+  if (const auto error = session.OpenDisc(options.source)) {
+    return ReportCommandError(*error, options.json, out, err);
   }
   const Engine& engine = session.engine();
   // Opening the disc set the rate its processing runs at.
   const double rate = DefaultFrameRate();
   if (options.json) {
-    out << DiscReportJson(engine.Ifo(), rate).dump(2) << '\n';
+    out << JsonReportText(VersionedReport(DiscReportJson(engine.Ifo(), rate)));
   } else {
     out << DiscReportText(engine.Ifo(), rate);
   }

@@ -14,12 +14,30 @@
 #include "app/cli/scan_command.h"
 #include "app/cli/settings_command.h"
 #include "app/cli/terminal_host.h"
+#include "app/cli/verbosity.h"
 #include "version.h"
 
 namespace {
 
 std::string VersionText() {
   return std::string("tarvella ") + tarvella::kVersion;
+}
+
+// A command line the parser refuses, as one line like every other error.
+std::string UsageErrorLine(const CLI::App* app, const CLI::Error& error) {
+  std::string help = "tarvella";
+  const std::vector<CLI::App*> commands = app->get_subcommands();
+  if (!commands.empty()) {
+    help += " " + commands.back()->get_name();
+  }
+  return "tarvella: " + std::string(error.what()) + " (" + help + " --help shows the usage)\n";
+}
+
+tarvella::Verbosity ChosenVerbosity(bool quiet, bool verbose) {
+  if (quiet) {
+    return tarvella::Verbosity::Quiet;
+  }
+  return verbose ? tarvella::Verbosity::Verbose : tarvella::Verbosity::Normal;
 }
 
 // Every command that reads a disc takes it the same way.
@@ -35,6 +53,16 @@ int main(int argc, char** argv) {
   CLI::App app{"Turns a DVD-Video folder back into the material of an authoring project."};
   app.name("tarvella");
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
+  app.failure_message(UsageErrorLine);
+  // -q and -v may stand before or after the command's name.
+  app.fallthrough();
+  bool quiet = false;
+  bool verbose = false;
+  CLI::Option* quietFlag =
+      app.add_flag("-q,--quiet", quiet, "Print only warnings, errors and the result on stderr");
+  app.add_flag("-v,--verbose", verbose,
+               "Print every log line, the lines per cell too, and the status panels")
+      ->excludes(quietFlag);
 
   tarvella::InfoOptions info;
   CLI::App* infoCommand =
@@ -84,7 +112,7 @@ int main(int argc, char** argv) {
                            "Replace a project folder that is not empty instead of stopping");
   convertCommand
       ->add_option("--json-log", jsonLog,
-                   "Also write every log line to FILE, one JSON object per line")
+                   "Also write every log line to FILE (- for stdout), one JSON object per line")
       ->type_name("FILE");
   convertCommand->footer(
       "Option names for --set: `tarvella settings` lists every option with its value, default "
@@ -111,10 +139,13 @@ int main(int argc, char** argv) {
     return status == 0 ? tarvella::kExitSuccess : tarvella::kExitUsage;
   }
 
+  const tarvella::Verbosity verbosity = ChosenVerbosity(quiet, verbose);
   if (infoCommand->parsed()) {
+    info.verbosity = verbosity;
     return tarvella::RunInfo(info, std::cout, std::cerr);
   }
   if (scanCommand->parsed()) {
+    scan.verbosity = verbosity;
     return tarvella::RunScan(scan, std::cout, std::cerr);
   }
   if (probeCommand->parsed()) {
@@ -132,8 +163,8 @@ int main(int argc, char** argv) {
     }
     convert.colour = tarvella::StderrWantsColour();
     convert.terminal = tarvella::StderrIsTerminal();
-    convert.summary = &std::cout;
-    return tarvella::RunConvert(convert, std::cerr);
+    convert.verbosity = verbosity;
+    return tarvella::RunConvert(convert, std::cout, std::cerr);
   }
   // No command was given: say how to use the program.
   std::cerr << app.help();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/cli/command_report.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/stream_probes.h"
 #include "media/parser_exceptions.h"
@@ -51,33 +52,33 @@ std::string ProbeExtensionsText() {
 
 int RunProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) {
   const std::string name = options.file.string();
+  const auto fail = [&](int status, const std::string& message) {
+    return ReportCommandError({.status = status, .message = message, .path = name}, options.json,
+                              out, err);
+  };
   const StreamKind* kind = KindOf(options.file);
   if (kind == nullptr) {
-    err << "tarvella probe: " << name << ": not a stream file probe knows (it reads "
-        << ProbeExtensionsText() << ")\n";
-    return kExitUsage;
+    return fail(kExitUsage,
+                name + ": not a stream file probe knows (it reads " + ProbeExtensionsText() + ")");
   }
   std::error_code error;
   if (!std::filesystem::is_regular_file(options.file, error)) {
-    err << "tarvella probe: " << name << ": no such file\n";
-    return kExitFailure;
+    return fail(kExitFailure, name + ": no such file");
   }
   std::optional<ProbeReport> report;
   try {
     report = kind->probe(options.file, options.fps);
   } catch (const EParserFileException& e) {
-    err << "tarvella probe: " << e.Detail() << '\n';
-    return kExitFailure;
+    return fail(kExitFailure, e.Detail());
   }
   if (!report) {
-    err << "tarvella probe: " << name << " holds no " << kind->name << " stream\n";
-    return kExitFailure;
+    return fail(kExitFailure, name + " holds no " + std::string(kind->name) + " stream");
   }
   for (const std::string& problem : report->problems) {
-    err << "tarvella probe: " << name << ": " << problem << '\n';
+    err << "tarvella: " << name << ": " << problem << '\n';
   }
   if (options.json) {
-    out << ProbeReportJson(options.file, *report).dump(2) << '\n';
+    out << JsonReportText(ProbeReportJson(options.file, *report));
   } else {
     out << ProbeReportText(options.file, *report);
   }

@@ -1,10 +1,15 @@
 #include "app/cli/probe_report.h"
 
+#include "app/cli/command_report.h"
+
 namespace tarvella {
 
 namespace {
 
 std::string ValueText(const nlohmann::ordered_json& value) {
+  if (value.is_null()) {
+    return "unknown";
+  }
   if (value.is_string()) {
     return value.get<std::string>();
   }
@@ -20,7 +25,7 @@ std::string ProbeReportText(const std::filesystem::path& file, const ProbeReport
   std::string text = "File: " + file.string() + "\nFormat: " + report.format + '\n';
   for (const ProbeField& field : report.fields) {
     text += field.label + ": " + ValueText(field.value);
-    if (!field.unit.empty()) {
+    if (!field.unit.empty() && !field.value.is_null()) {
       text += ' ' + field.unit;
     }
     text += '\n';
@@ -30,7 +35,8 @@ std::string ProbeReportText(const std::filesystem::path& file, const ProbeReport
 
 nlohmann::ordered_json ProbeReportJson(const std::filesystem::path& file,
                                        const ProbeReport& report) {
-  nlohmann::ordered_json json{{"file", file.string()}, {"format", report.format}};
+  nlohmann::ordered_json json{
+      {"schemaVersion", kJsonSchemaVersion}, {"file", file.string()}, {"format", report.format}};
   for (const ProbeField& field : report.fields) {
     json[field.key] = field.value;
   }

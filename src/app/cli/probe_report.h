@@ -35,8 +35,8 @@ struct ProbeReport {
 // "File: …", "Format: …", then one "Label: value unit" line per field.
 std::string ProbeReportText(const std::filesystem::path& file, const ProbeReport& report);
 
-// {"file": …, "format": …, key: value …, "valid": …, "problems": […]} in the order of the
-// fields.
+// {"schemaVersion": 1, "file": …, "format": …, key: value …, "valid": …, "problems": […]} in
+// the order of the fields.
 nlohmann::ordered_json ProbeReportJson(const std::filesystem::path& file,
                                        const ProbeReport& report);
 

@@ -127,9 +127,9 @@ std::string DomainText(const ScannedDomain& scanned) {
 }  // namespace
 
 int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
-  CommandSession session("scan", err);
-  if (!session.OpenDisc(options.source)) {
-    return kExitFailure;
+  CommandSession session(err, options.verbosity);
+  if (const auto error = session.OpenDisc(options.source)) {
+    return ReportCommandError(*error, options.json, out, err);
   }
   Engine& engine = session.engine();
   TerminalHost& host = session.host();
@@ -158,7 +158,7 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
           registry.File(entry, domain, scanner);
           result.scanner = std::move(scanner);
         } catch (const EVOBException& error) {
-          err << "tarvella scan: " << first.string() << ": " << error.what() << '\n';
+          err << "tarvella: " << first.string() << ": " << error.what() << '\n';
           result.problems.push_back(first.filename().string() + " could not be read");
         }
       }
@@ -182,7 +182,7 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
     for (const ScannedDomain& domain : scanned) {
       domains.push_back(DomainJson(domain));
     }
-    out << json{{"domains", std::move(domains)}}.dump(2) << '\n';
+    out << JsonReportText(VersionedReport({{"domains", std::move(domains)}}));
   } else {
     for (const ScannedDomain& domain : scanned) {
       out << DomainText(domain);

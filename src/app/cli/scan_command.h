@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/cli/verbosity.h"
+
 namespace tarvella {
 
 struct ScanOptions {
@@ -11,6 +13,9 @@ struct ScanOptions {
   // Read every sector instead of jumping from one navigation pack to the
   // next (the `FullScan` option).
   bool full = false;
+  // Below Verbose the scanner's line per cell does not reach stderr: the
+  // report shows every cell.
+  Verbosity verbosity = Verbosity::Normal;
 };
 
 // `tarvella scan`: loads the disc's IFO files, runs the VOB scanner over

@@ -1,7 +1,9 @@
 #include "app/cli/stream_probes.h"
 
+#include <cmath>
 #include <string>
 
+#include "app/cli/duration_seconds.h"
 #include "audio/ac3_frames.h"
 #include "audio/dts_frames.h"
 #include "audio/mpa_file.h"
@@ -25,46 +27,84 @@ std::string DurationText(std::uint64_t samples, std::uint32_t sampleRate, double
   return TimeCodeToRateText(last, fps);
 }
 
+// The time code as the authoring program counts the stream, and beside it
+// the real length of its samples.
+void AddDurationFields(ProbeReport& report, std::uint64_t samples, std::uint32_t sampleRate,
+                       double fps) {
+  report.Add("duration", "Duration", DurationText(samples, sampleRate, fps));
+  report.Add("durationSeconds", "Duration in seconds", CountSeconds(samples, sampleRate), "s");
+}
+
 void AddLengthFields(ProbeReport& report, std::uint64_t frames, std::uint64_t samples,
                      std::uint32_t sampleRate, double fps) {
   report.Add("frames", "Frames", frames);
   report.Add("samples", "Samples", samples);
-  report.Add("duration", "Duration", DurationText(samples, sampleRate, fps));
+  AddDurationFields(report, samples, sampleRate, fps);
 }
 
-std::string MpaVersionText(MPAVersion version) {
+// 1, 2 or 2.5; null for the reserved code.
+nlohmann::ordered_json MpaVersionNumber(MPAVersion version) {
   switch (version) {
     case MPAVersion::Mpeg1:
-      return "MPEG-1";
+      return 1;
     case MPAVersion::Mpeg2:
-      return "MPEG-2";
+      return 2;
     case MPAVersion::Mpeg25:
-      return "MPEG-2.5";
+      return 2.5;
     case MPAVersion::Reserved:
       break;
   }
-  return "reserved";
+  return nullptr;
 }
 
-std::string MpaLayerText(MPALayer layer) {
+// 1, 2 or 3; null for the reserved code.
+nlohmann::ordered_json MpaLayerNumber(MPALayer layer) {
   switch (layer) {
     case MPALayer::LayerI:
-      return "I";
+      return 1;
     case MPALayer::LayerII:
-      return "II";
+      return 2;
     case MPALayer::LayerIII:
-      return "III";
+      return 3;
     case MPALayer::Reserved:
       break;
   }
-  return "reserved";
+  return nullptr;
 }
 
+struct VideoRate {
+  int numerator = 0;
+  int denominator = 1;
+};
+
 // The frame rates of frame_rate_code 1-8 as MPEG-2 video defines them.
-std::string FrameRateText(std::uint32_t frameRateCode) {
-  static constexpr const char* kRates[] = {"",   "23.976", "24",    "25", "29.97",
-                                           "30", "50",     "59.94", "60"};
-  return frameRateCode < std::size(kRates) ? kRates[frameRateCode] : "";
+VideoRate RateOfCode(std::uint32_t frameRateCode) {
+  static constexpr VideoRate kRates[] = {{0, 1},  {24000, 1001}, {24, 1},
+                                         {25, 1}, {30000, 1001}, {30, 1},
+                                         {50, 1}, {60000, 1001}, {60, 1}};
+  return frameRateCode < std::size(kRates) ? kRates[frameRateCode] : VideoRate{};
+}
+
+// 25, 29.97, 23.976 …: the rate to three decimals; null for no valid code.
+nlohmann::ordered_json FrameRateNumber(std::uint32_t frameRateCode) {
+  const VideoRate rate = RateOfCode(frameRateCode);
+  if (rate.numerator == 0) {
+    return nullptr;
+  }
+  if (rate.denominator == 1) {
+    return rate.numerator;
+  }
+  return std::round(rate.numerator * 1000.0 / rate.denominator) / 1000.0;
+}
+
+// The frames at the exact rate of their code (29.97 is 30000/1001); null
+// for no valid code.
+nlohmann::ordered_json VideoSeconds(std::uint64_t frames, std::uint32_t frameRateCode) {
+  const VideoRate rate = RateOfCode(frameRateCode);
+  if (rate.numerator == 0) {
+    return nullptr;
+  }
+  return CountSeconds(frames, static_cast<double>(rate.numerator) / rate.denominator);
 }
 
 std::string AspectText(std::uint32_t aspectCode) {
@@ -113,8 +153,8 @@ std::optional<ProbeReport> ProbeMpaFile(const std::filesystem::path& file, doubl
     return std::nullopt;
   }
   ProbeReport report{.format = "MPEG audio", .fields = {}, .problems = mpa.problems};
-  report.Add("version", "Version", MpaVersionText(mpa.version));
-  report.Add("layer", "Layer", MpaLayerText(mpa.layer));
+  report.Add("mpegVersion", "MPEG version", MpaVersionNumber(mpa.version));
+  report.Add("layer", "Layer", MpaLayerNumber(mpa.layer));
   report.Add("sampleRate", "Sample rate", mpa.sampleRate, "Hz");
   report.Add("channels", "Channels", MPAChannelCount(mpa.channelMode));
   report.Add("lfe", "LFE", false);
@@ -136,7 +176,7 @@ std::optional<ProbeReport> ProbeWavFile(const std::filesystem::path& file, doubl
   report.Add("bitsPerSample", "Bits per sample", wav.bitsPerSample);
   report.Add("bitRate", "Bit rate", static_cast<std::uint64_t>(wav.byteRate) * 8, "bit/s");
   report.Add("samples", "Samples", samples);
-  report.Add("duration", "Duration", DurationText(samples, wav.sampleRate, fps));
+  AddDurationFields(report, samples, wav.sampleRate, fps);
   return report;
 }
 
@@ -156,10 +196,12 @@ std::optional<ProbeReport> ProbeM2vFile(const std::filesystem::path& file, doubl
   report.Add("aspectCode", "Aspect code", info.aspectCode);
   report.Add("aspectRatio", "Aspect ratio", AspectText(info.aspectCode));
   report.Add("frameRateCode", "Frame rate code", info.frameRateCode);
-  report.Add("frameRate", "Frame rate", FrameRateText(info.frameRateCode), "fps");
+  report.Add("frameRate", "Frame rate", FrameRateNumber(info.frameRateCode), "fps");
   report.Add("frames", "Frames", info.frameCount);
   report.Add("fields", "Fields", info.fields);
   report.Add("duration", "Duration", TimeCodeToText(info.duration));
+  report.Add("durationSeconds", "Duration in seconds",
+             VideoSeconds(info.frameCount, info.frameRateCode), "s");
   report.Add("firstGopTimeCode", "First GOP time code", TimeCodeToText(info.firstGopTimeCode));
   report.Add("pulldown", "Pulldown", info.pulldown);
   report.Add("vbr", "VBR", info.vbr);

@@ -1,5 +1,6 @@
 #include "app/cli/terminal_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -68,6 +69,15 @@ std::string TerminalText(std::string_view text) {
   return printable;
 }
 
+// The engine's lines about single cells: the scanner's map ("VobID: 001,
+// CellID: 002, Interleaving: …") and the demultiplexer's "Demuxing: VOB ID:
+// 1 - CELL ID: 2" at every segment. A disc has hundreds of cells, and a
+// report or the progress line says the same: they reach the terminal only
+// when every line is asked for.
+bool IsCellDetailLine(std::string_view text) {
+  return text.starts_with("VobID: ") || text.starts_with("Demuxing: VOB ID: ");
+}
+
 AskAnswer PresetAnswer(AskButtons buttons, bool assume_yes) {
   switch (buttons) {
     case AskButtons::Ok:
@@ -130,7 +140,7 @@ bool StderrIsTerminal() {
 }
 
 TerminalHost::TerminalHost(std::ostream& out, Options options) : out_(out), options_(options) {
-  if (options_.progress) {
+  if (options_.progress && options_.verbosity != Verbosity::Quiet) {
     progress_ = std::make_unique<ProgressDisplay>(out_, options_.terminal, options_.clock,
                                                   options_.columns);
   }
@@ -152,12 +162,33 @@ void TerminalHost::EndProgress() {
   }
 }
 
+void TerminalHost::HoldBackMessage(std::string_view text) {
+  heldBack_.emplace_back(text);
+}
+
+bool TerminalHost::Shows(const LogLine& line) const {
+  switch (options_.verbosity) {
+    case Verbosity::Quiet:
+      return line.category == LogCategory::Warning;
+    case Verbosity::Normal:
+      return line.category == LogCategory::Warning || !IsCellDetailLine(CaptionText(line.caption));
+    case Verbosity::Verbose:
+      break;
+  }
+  return true;
+}
+
+bool TerminalHost::Shows(MessageIcon icon) const {
+  return options_.verbosity != Verbosity::Quiet || icon == MessageIcon::Warning ||
+         icon == MessageIcon::Error;
+}
+
 void TerminalHost::ShowLogLine(const LogLine& line) {
   // On a terminal the message box and the log line that repeats it would
   // say the same thing twice, one under the other.
   const bool repeatsMessage = !lastMessage_.empty() && CaptionText(line.caption) == lastMessage_;
   lastMessage_.clear();
-  if (repeatsMessage) {
+  if (repeatsMessage || !Shows(line)) {
     return;
   }
   const std::string text = TerminalText(SaveAsLine(line));
@@ -192,7 +223,8 @@ void TerminalHost::SetStatus(int panel, std::string_view text) {
   if (progress_ && panel == 0) {
     progress_->SetFile(TerminalText(text));
   }
-  if (!options_.verbose || panel < 0 || panel >= static_cast<int>(status_.size())) {
+  if (options_.verbosity != Verbosity::Verbose || panel < 0 ||
+      panel >= static_cast<int>(status_.size())) {
     return;
   }
   std::string& shown = status_[static_cast<std::size_t>(panel)];
@@ -206,25 +238,31 @@ void TerminalHost::SetStatus(int panel, std::string_view text) {
 }
 
 void TerminalHost::ShowSource(std::string_view text) {
-  if (options_.verbose) {
+  if (options_.verbosity == Verbosity::Verbose) {
     PrintLabelled("Source", text);
   }
 }
 
 void TerminalHost::ShowDestination(std::string_view text) {
-  if (options_.verbose) {
+  if (options_.verbosity == Verbosity::Verbose) {
     PrintLabelled("Destination", text);
   }
 }
 
-void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon) {
+void TerminalHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+  if (!Shows(icon) || std::find(heldBack_.begin(), heldBack_.end(), text) != heldBack_.end()) {
+    return;
+  }
   PrintLabelled(caption, text);
   lastMessage_ = text;
 }
 
 AskAnswer TerminalHost::Ask(std::string_view text, std::string_view caption, AskButtons buttons,
-                            MessageIcon) {
+                            MessageIcon icon) {
   const AskAnswer answer = PresetAnswer(buttons, options_.assume_yes);
+  if (!Shows(icon)) {
+    return answer;
+  }
   Print(TerminalText(caption) + ": " + TerminalText(text) + "\n  -> " +
         std::string(AnswerName(answer)) + '\n');
   return answer;

@@ -7,8 +7,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/cli/progress_display.h"
+#include "app/cli/verbosity.h"
 #include "app/colours.h"
 #include "app/host.h"
 
@@ -38,8 +40,11 @@ class TerminalHost final : public Host {
     // No. A question with only an OK button is always answered OK, one with
     // Retry and Cancel always Cancel.
     bool assume_yes = false;
-    // Also print the status panels and the source and destination labels.
-    bool verbose = false;
+    // Quiet keeps only warnings (log lines and message boxes) and no
+    // progress line; Normal leaves out the engine's lines about single
+    // cells; Verbose adds those, the status panels and the source and
+    // destination labels.
+    Verbosity verbosity = Verbosity::Normal;
     // Keep a progress line (the current file, the run's percentage, the
     // elapsed time and the time left) below the log lines. It is drawn only
     // when `out` is a terminal, which `terminal` tells.
@@ -60,6 +65,10 @@ class TerminalHost final : public Host {
   // Takes the progress line away for good (the run is over).
   void EndProgress();
 
+  // A message box with this text is not shown: the command says it in a
+  // line of its own that names what the box leaves out (the file at fault).
+  void HoldBackMessage(std::string_view text);
+
   void ShowLogLine(const LogLine& line) override;
   void Pump() override;
   // Without the progress line the terminal shows no bars: log lines tell
@@ -74,6 +83,9 @@ class TerminalHost final : public Host {
 
  private:
   void PrintLabelled(std::string_view label, std::string_view text);
+  // Quiet shows only what warns; Normal leaves out the lines per cell.
+  bool Shows(const LogLine& line) const;
+  bool Shows(MessageIcon icon) const;
   // Writes whole lines, above the progress line when there is one.
   void Print(std::string_view text);
 
@@ -87,6 +99,7 @@ class TerminalHost final : public Host {
   std::array<std::string, 4> status_;
   // The text of the message box just shown, until the next log line.
   std::string lastMessage_;
+  std::vector<std::string> heldBack_;
 };
 
 }  // namespace tarvella
