@@ -8,6 +8,7 @@
 #include "app/damage_summary.h"
 #include "app/engine.h"
 #include "vob/project_cleanup.h"
+#include "vob/vob_scanner.h"
 #include "vob/vob_set.h"
 
 namespace tarvella {
@@ -147,8 +148,9 @@ std::uint64_t ProcessingDriver::DemuxBytes(std::size_t entryIndex, VobDomain dom
 }
 
 std::uint64_t ProcessingDriver::PassCost(std::uint64_t bytes) const {
-  // The quick scan reads one sector in many: its share is left out.
-  return engine_.Settings().FullScan ? 2 * bytes : bytes;
+  // The scan before the demultiplexing reads every pack too, or in its
+  // quick form a share of the time.
+  return bytes + (engine_.Settings().FullScan ? bytes : bytes / kQuickScanCostDivisor);
 }
 
 void ProcessingDriver::PlanProgress() {

@@ -208,9 +208,12 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
   options.aborted = context_.aborted;
   options.onReadError = MakeReadErrorDialog(context_.log, context_.host);
-  // The quick scan reads one sector in many: the run does not count it.
-  if (options.fullScan) {
-    options.bytesRead = context_.bytesRead;
+  // The quick scan counts at the share of its cost.
+  if (context_.bytesRead) {
+    const bool full = options.fullScan;
+    options.bytesRead = [this, full](std::uint64_t bytes) {
+      context_.bytesRead(full ? bytes : bytes / kQuickScanCostDivisor);
+    };
   }
   scanner->Scan(options, context_.log, context_.host);
   scanner_ = scanner;

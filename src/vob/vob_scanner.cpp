@@ -94,6 +94,9 @@ TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
   // sector by sector.
   std::uint64_t lastJump = 0;
   bool navSeen = false;
+  // The sectors reported to bytesRead: a fallback of the quick scan goes
+  // back, the report never does.
+  std::uint64_t covered = 0;
   for (;;) {
     if (options.aborted && options.aborted()) {
       return FileEnd::Aborted;
@@ -122,9 +125,6 @@ TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
       return FileEnd::Finished;
     }
 
-    if (options.bytesRead) {
-      options.bytesRead(pack.size());
-    }
     const std::optional<ScannerNavPack> nav = ReadScannerNavPack(pack);
     if (nav && nav->vobuEndAddress > 0) {
       navSeen = true;
@@ -143,6 +143,10 @@ TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
       ++fallbacks_;
     }
     ++s;
+    if (options.bytesRead && std::min(s, sectors) > covered) {
+      options.bytesRead((std::min(s, sectors) - covered) * kPackSize);
+      covered = std::min(s, sectors);
+    }
     host.SetProgress(ProgressBar::Current, static_cast<std::int64_t>(std::min(s, sectors)),
                      maximum);
     host.Pump();

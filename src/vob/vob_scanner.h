@@ -16,6 +16,11 @@
 namespace tarvella {
 
 // How a scan runs and reports.
+// The quick scan reads one sector of each VOBU and jumps over the rest: it
+// takes about this fraction of the time of reading every pack (measured on a
+// cold cache, where its seeks cost most).
+inline constexpr std::uint64_t kQuickScanCostDivisor = 8;
+
 struct VobScanOptions {
   // `FullScan`: read every sector instead of jumping from one navigation
   // pack to the next.
@@ -28,7 +33,8 @@ struct VobScanOptions {
   std::function<bool()> aborted;
   // Asked when the system fails to read a VOB file.
   ReadErrorHandler onReadError;
-  // Told the bytes of every pack read; none by default.
+  // Told the bytes of the file the scan has got past: every pack it reads,
+  // and in the quick scan the VOBUs it jumps over too; none by default.
   std::function<void(std::uint64_t bytes)> bytesRead;
 
   static VobScanOptions FromSettings(const SettingsRecord& settings);

@@ -125,9 +125,9 @@ TEST_F(ProcessingDriverTest, ALaterStepGetsTheShareOfTheTotalBarItsCostIsWorth) 
     positions.push_back(host.progress.back().position);
   };
   EXPECT_EQ(Run(), RunOutcome::Completed);
-  // The demultiplexing is a quarter of the run, half the script another
-  // three eighths.
-  EXPECT_EQ(positions, (std::vector<std::int64_t>{2500, 6250}));
+  // The quick scans and the demultiplexing are 9/8 of the VOB bytes out of
+  // 33/8 (9/33 of the run), half the script another 12/33.
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{2727, 6363}));
 }
 
 TEST_F(ProcessingDriverTest, CancelAtTheNotEmptyPromptTouchesNothing) {

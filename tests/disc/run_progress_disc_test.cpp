@@ -18,6 +18,7 @@
 #include "support/fake_drive_roots.h"
 #include "support/scratch_folder.h"
 #include "test_discs.h"
+#include "vob/vob_scanner.h"
 
 namespace tarvella::testing {
 namespace {
@@ -108,17 +109,18 @@ TEST_P(RunProgressDiscTest, TheTotalBarFollowsTheBytesReadFromEmptyToFull) {
   EXPECT_GT(host.positions.size(), 20u);
 
   // Opening a file, the bar stands at the share of the bytes read before:
-  // the VOB files opened before it, read twice when the scanner reads
-  // every sector (the file's own pass has scanned it too).
+  // the VOB files opened before it, and the scan of its own pass, which
+  // counts every byte when it reads every sector and an eighth of them when
+  // it jumps from one navigation pack to the next.
   ASSERT_FALSE(host.openings.empty());
-  const double total = static_cast<double>(VobBytes(videoTs)) * (test.fullScan ? 2 : 1);
+  const double scanShare = test.fullScan ? 1.0 : 1.0 / kQuickScanCostDivisor;
+  const double total = static_cast<double>(VobBytes(videoTs)) * (1.0 + scanShare);
   double before = 0;
   for (const TotalBarHost::Opening& opening : host.openings) {
     const double file = static_cast<double>(VobBytes(videoTs, opening.file));
-    const double scanned = test.fullScan ? file : 0;
-    EXPECT_NEAR(opening.fraction, (before + scanned) / total, 2.0 / RunProgress::kMaximum)
+    EXPECT_NEAR(opening.fraction, (before + file * scanShare) / total, 2.0 / RunProgress::kMaximum)
         << opening.file;
-    before += file * (test.fullScan ? 2 : 1);
+    before += file * (1.0 + scanShare);
   }
 }
 

@@ -66,7 +66,8 @@ double BarFraction(std::int64_t position, std::int64_t maximum) {
 
 std::optional<std::chrono::milliseconds> TimeLeft(double fraction,
                                                   std::chrono::milliseconds elapsed) {
-  if (fraction <= 0.0) {
+  constexpr double kFirstEstimateFraction = 0.02;
+  if (fraction < kFirstEstimateFraction) {
     return std::nullopt;
   }
   if (fraction >= 1.0) {

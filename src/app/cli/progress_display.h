@@ -34,8 +34,9 @@ std::string ProgressLineText(const ProgressState& state, std::chrono::millisecon
 // Share done of a bar, from 0 to 1; an empty bar has done nothing.
 double BarFraction(std::int64_t position, std::int64_t maximum);
 
-// The time the rest of the run takes at the pace so far: none before any of
-// it is done.
+// The time the rest of the run takes at the pace so far: none before a
+// fiftieth of it is done, when the pace of its first moments (a cold cache,
+// the small menu passes) would give estimates hours off.
 std::optional<std::chrono::milliseconds> TimeLeft(double fraction,
                                                   std::chrono::milliseconds elapsed);
 
