@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/colours.h"
+#include "platform/file_names.h"
 
 namespace tarvella {
 
@@ -12,10 +13,6 @@ namespace {
 
 std::string FileName(const std::filesystem::path& file) {
   return file.filename().string();
-}
-
-std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
-  return file.replace_extension(extension);
 }
 
 std::string SegmentsText(const std::vector<DamagedSegment>& segments) {

@@ -27,6 +27,10 @@ std::string PathAsShown(const std::filesystem::path& path) {
 #endif
 }
 
+std::filesystem::path WithExtension(std::filesystem::path file, std::string_view extension) {
+  return file.replace_extension(extension);
+}
+
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);

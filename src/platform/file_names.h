@@ -17,6 +17,10 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // would name another file.
 std::string PathAsShown(const std::filesystem::path& path);
 
+// `file` with `extension` (".wav") in place of its own: the name of a file
+// derived from it.
+std::filesystem::path WithExtension(std::filesystem::path file, std::string_view extension);
+
 enum class EntryKind { File, Folder };
 
 // The entry of `folder` called `name` in any case: the exact name first,

@@ -4,14 +4,11 @@
 #include <system_error>
 
 #include "app/colours.h"
+#include "platform/file_names.h"
 
 namespace tarvella {
 
 namespace {
-
-std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
-  return file.replace_extension(extension);
-}
 
 void ConvertSup(const CloseConversionSteps& steps, const ClosedStreamFile& closed) {
   const std::filesystem::path bitmap = WithExtension(closed.fileName, ".bmp");

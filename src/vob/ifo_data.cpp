@@ -50,10 +50,6 @@ bool IsPcmFile(const std::filesystem::path& file) {
   return SameNameIgnoringCase(file.extension().string(), ".pcm");
 }
 
-std::filesystem::path WithExtension(std::filesystem::path file, const char* extension) {
-  return file.replace_extension(extension);
-}
-
 // `number` (2 on) + ".wav" after the .pcm file's name, or the next number
 // that no file has.
 std::filesystem::path NumberedWavFile(const std::filesystem::path& pcmFile, std::size_t number) {

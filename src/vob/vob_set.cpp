@@ -38,28 +38,34 @@ std::optional<int> VobFileNumber(const std::filesystem::path& vobFile) {
   return NumberAtEnd(vobFile.stem().string());
 }
 
-std::filesystem::path NextVobName(const std::filesystem::path& vobFile) {
-  std::string name = vobFile.filename().string();
-  if (name.size() < 4) {
+std::filesystem::path VobNameAfter(const std::filesystem::path& vobFile) {
+  if (vobFile.filename().string().size() < 4) {
     return {};
   }
-  const std::string stem = name.substr(0, name.size() - 4);
+  const std::string stem = vobFile.stem().string();
   const std::optional<int> number = NumberAtEnd(stem);
   const int next = number ? *number + 1 : 1;
   const std::size_t underscore = stem.rfind('_');
   const std::string prefix = underscore == std::string::npos ? "" : stem.substr(0, underscore + 1);
-  const std::filesystem::path candidate =
-      vobFile.parent_path() / (prefix + std::to_string(next) + ".vob");
-  return Existing(candidate).value_or(std::filesystem::path());
+  return vobFile.parent_path() / (prefix + std::to_string(next) + vobFile.extension().string());
+}
+
+std::filesystem::path NextVobName(const std::filesystem::path& vobFile) {
+  const std::filesystem::path candidate = VobNameAfter(vobFile);
+  return candidate.empty() ? candidate : Existing(candidate).value_or(std::filesystem::path());
+}
+
+std::filesystem::path MenuVobName(const std::filesystem::path& ifoFile) {
+  // In the case of the IFO's name, so that a message names the file as the
+  // disc would; lookups ignore case anyway.
+  const std::string extension = ifoFile.extension().string();
+  const bool upper = extension.size() > 1 && UpperCase(extension) == extension;
+  std::filesystem::path name = ifoFile;
+  return name.replace_extension(upper ? ".VOB" : ".vob");
 }
 
 std::filesystem::path MenuVobFile(const std::filesystem::path& ifoFile) {
-  std::string name = ifoFile.filename().string();
-  if (name.size() < 3) {
-    return {};
-  }
-  name.replace(name.size() - 3, 3, "vob");
-  return Existing(ifoFile.parent_path() / name).value_or(std::filesystem::path());
+  return Existing(MenuVobName(ifoFile)).value_or(std::filesystem::path());
 }
 
 std::string VobFileProblem(const std::filesystem::path& vobFile) {
@@ -96,13 +102,8 @@ std::string VobFileProblem(const std::filesystem::path& vobFile) {
 
 std::vector<std::filesystem::path> TitleVobFiles(const std::filesystem::path& ifoFile) {
   std::vector<std::filesystem::path> files;
-  std::string name = ifoFile.filename().string();
-  if (name.size() < 3) {
-    return files;
-  }
-  name.replace(name.size() - 3, 3, "vob");
   // Every name is tried once at most, so a set cannot loop.
-  for (std::filesystem::path file = NextVobName(ifoFile.parent_path() / name);
+  for (std::filesystem::path file = NextVobName(MenuVobName(ifoFile));
        !file.empty() && files.size() < 100; file = NextVobName(file)) {
     files.push_back(file);
   }

@@ -17,9 +17,18 @@ namespace tarvella {
 // "VTS_01_10.VOB" gives 10); nothing when they are not digits.
 std::optional<int> VobFileNumber(const std::filesystem::path& vobFile);
 
-// The VOB file that follows `vobFile` in its title set ("VTS_01_9.vob" ->
-// "VTS_01_10.vob"), or an empty path when that file does not exist.
+// The name of the VOB file that follows `vobFile` in its title set
+// ("VTS_01_9.VOB" -> "VTS_01_10.VOB"), whether or not it exists.
+std::filesystem::path VobNameAfter(const std::filesystem::path& vobFile);
+
+// The VOB file that follows `vobFile` in its title set, found in any case,
+// or an empty path when that file does not exist.
 std::filesystem::path NextVobName(const std::filesystem::path& vobFile);
+
+// The IFO's name with "VOB" for its extension (VIDEO_TS.IFO ->
+// VIDEO_TS.VOB, VTS_03_0.BUP -> VTS_03_0.VOB), whether or not it exists:
+// the menu VOB, and the name the title VOBs are numbered from.
+std::filesystem::path MenuVobName(const std::filesystem::path& ifoFile);
 
 // The menu VOB of an IFO entry: the IFO name with "vob" for its last three
 // characters (VIDEO_TS.IFO -> VIDEO_TS.vob, VTS_03_0.IFO -> VTS_03_0.vob),

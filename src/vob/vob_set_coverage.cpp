@@ -36,31 +36,6 @@ std::uint64_t WholeSectors(const std::filesystem::path& file) {
   return error ? 0 : size / kPackSize;
 }
 
-// The IFO's name with "VOB" in place of its extension: the menu VOB, and
-// the name the title VOBs are numbered from.
-std::filesystem::path MenuVobName(const std::filesystem::path& ifoFile) {
-  std::filesystem::path name = ifoFile;
-  return name.replace_extension(".VOB");
-}
-
-std::filesystem::path FirstTitleVobName(const std::filesystem::path& ifoFile) {
-  std::string stem = ifoFile.stem().string();
-  if (!stem.empty()) {
-    stem.back() = '1';
-  }
-  return ifoFile.parent_path() / (stem + ".VOB");
-}
-
-// The name the file after `vobFile` would have ("VTS_01_1.VOB" ->
-// "VTS_01_2.VOB"), whether or not it exists.
-std::filesystem::path FollowingVobName(const std::filesystem::path& vobFile) {
-  const std::string stem = vobFile.stem().string();
-  const std::size_t underscore = stem.rfind('_');
-  const int next = VobFileNumber(vobFile).value_or(0) + 1;
-  return vobFile.parent_path() /
-         (stem.substr(0, underscore + 1) + std::to_string(next) + vobFile.extension().string());
-}
-
 std::vector<std::filesystem::path> FilesOf(const IfoEntry& entry, VobDomain domain) {
   if (domain == VobDomain::Menus) {
     const std::filesystem::path menu = MenuVobFile(entry.fileName);
@@ -122,14 +97,14 @@ VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
     shortfall.sectorsPresent += WholeSectors(file);
   }
   if (files.empty()) {
-    shortfall.missingFile = domain == VobDomain::Menus ? MenuVobName(entry.fileName)
-                                                       : FirstTitleVobName(entry.fileName);
+    const std::filesystem::path menu = MenuVobName(entry.fileName);
+    shortfall.missingFile = domain == VobDomain::Menus ? menu : VobNameAfter(menu);
   } else {
     shortfall.lastFile = files.back();
     if (domain == VobDomain::Titles && shortfall.sectorsPresent < shortfall.sectorsDescribed) {
       // A following file that is there but cannot be read as one is the
       // cause; one that is simply absent may be, or the last file was cut.
-      const std::filesystem::path next = FollowingVobName(files.back());
+      const std::filesystem::path next = VobNameAfter(files.back());
       const std::string problem = VobFileProblem(next);
       if (!problem.empty() && problem != kMissingVobFile) {
         shortfall.missingFile = next;
