@@ -131,15 +131,8 @@ std::vector<std::size_t> ProcessingDriver::DemuxEntries(VobDomain domain) const 
 }
 
 std::uint64_t ProcessingDriver::DemuxBytes(std::size_t entryIndex, VobDomain domain) const {
-  const fs::path& ifoFile = engine_.Ifo().entries[entryIndex].fileName;
-  std::vector<fs::path> files;
-  if (domain == VobDomain::Titles) {
-    files = TitleVobFiles(ifoFile);
-  } else if (fs::path menu = MenuVobFile(ifoFile); !menu.empty()) {
-    files.push_back(std::move(menu));
-  }
   std::uint64_t bytes = 0;
-  for (const fs::path& file : files) {
+  for (const fs::path& file : DomainVobFiles(engine_.Ifo().entries[entryIndex].fileName, domain)) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     bytes += error ? 0 : size;

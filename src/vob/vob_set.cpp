@@ -110,4 +110,16 @@ std::vector<std::filesystem::path> TitleVobFiles(const std::filesystem::path& if
   return files;
 }
 
+std::vector<std::filesystem::path> DomainVobFiles(const std::filesystem::path& ifoFile,
+                                                  VobDomain domain) {
+  if (domain == VobDomain::Titles) {
+    return TitleVobFiles(ifoFile);
+  }
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::path menu = MenuVobFile(ifoFile); !menu.empty()) {
+    files.push_back(std::move(menu));
+  }
+  return files;
+}
+
 }  // namespace tarvella

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vob/vob_domain.h"
+
 namespace tarvella {
 
 // The VOB files of one domain of an IFO entry, in reading order. Names are
@@ -46,5 +48,10 @@ std::string VobFileProblem(const std::filesystem::path& vobFile);
 // The title VOBs of the title set whose IFO is `ifoFile`: VTS_nn_1.vob and
 // each following file up to the first one missing.
 std::vector<std::filesystem::path> TitleVobFiles(const std::filesystem::path& ifoFile);
+
+// The VOB set of one domain of an IFO entry: the menu VOB for the menus
+// (none when it does not exist), the title VOBs for the titles.
+std::vector<std::filesystem::path> DomainVobFiles(const std::filesystem::path& ifoFile,
+                                                  VobDomain domain);
 
 }  // namespace tarvella

@@ -36,15 +36,6 @@ std::uint64_t WholeSectors(const std::filesystem::path& file) {
   return error ? 0 : size / kPackSize;
 }
 
-std::vector<std::filesystem::path> FilesOf(const IfoEntry& entry, VobDomain domain) {
-  if (domain == VobDomain::Menus) {
-    const std::filesystem::path menu = MenuVobFile(entry.fileName);
-    return menu.empty() ? std::vector<std::filesystem::path>{}
-                        : std::vector<std::filesystem::path>{menu};
-  }
-  return TitleVobFiles(entry.fileName);
-}
-
 bool Described(const std::vector<CellAddress>& cells, const TCellDistances& met) {
   return std::any_of(cells.begin(), cells.end(), [&met](const CellAddress& cell) {
     return met.vobId == cell.vobId && met.cellId == cell.cellId;
@@ -92,7 +83,7 @@ VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
   if (shortfall.sectorsDescribed == 0) {
     return shortfall;
   }
-  const std::vector<std::filesystem::path> files = FilesOf(entry, domain);
+  const std::vector<std::filesystem::path> files = DomainVobFiles(entry.fileName, domain);
   for (const std::filesystem::path& file : files) {
     shortfall.sectorsPresent += WholeSectors(file);
   }

@@ -43,13 +43,10 @@ const char* DomainName(VobDomain domain) {
 // The first VOB file of a domain's set, or nothing when it has none. The
 // VMG has menus only.
 std::filesystem::path FirstVobFile(const IfoEntry& entry, VobDomain domain) {
-  if (domain == VobDomain::Menus) {
-    return MenuVobFile(entry.fileName);
-  }
-  if (entry.kind != IfoKind::Vts) {
+  if (domain == VobDomain::Titles && entry.kind != IfoKind::Vts) {
     return {};
   }
-  const std::vector<std::filesystem::path> files = TitleVobFiles(entry.fileName);
+  const std::vector<std::filesystem::path> files = DomainVobFiles(entry.fileName, domain);
   return files.empty() ? std::filesystem::path() : files.front();
 }
 
