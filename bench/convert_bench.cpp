@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/engine.h"
-#include "app/processing_run.h"
 #include "bench_registry.h"
+#include "engine/engine.h"
+#include "engine/processing_run.h"
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 #include "platform/run_program.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "app/log_sink.h"
 #include "bench_registry.h"
+#include "report/log_sink.h"
 #include "vob/pack_parser.h"
 #include "vob/vob_input_file.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "app/host.h"
-#include "app/log_sink.h"
 #include "bench_registry.h"
+#include "engine/host.h"
+#include "report/log_sink.h"
 #include "silent_host.h"
 #include "vob/vob_scanner.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/host.h"
-#include "app/log_sink.h"
+#include "engine/host.h"
+#include "report/log_sink.h"
 
 namespace tarvella::bench {
 

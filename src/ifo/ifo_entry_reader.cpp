@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/colours.h"
 #include "ifo/ifo_file.h"
 #include "ifo/ifo_read_context.h"
 #include "ifo/ifo_table_readers.h"
 #include "ifo/pgc_reader.h"
+#include "report/colours.h"
 
 namespace tarvella {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/log_sink.h"
 #include "ifo/ifo_entry.h"
+#include "report/log_sink.h"
 
 namespace tarvella {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <system_error>
 
-#include "app/colours.h"
 #include "ifo/ifo_entry_reader.h"
 #include "ifo/ifo_file.h"
 #include "ifo/menu_attribute_offsets.h"
 #include "media/frame_rate.h"
 #include "platform/file_names.h"
+#include "report/colours.h"
 
 namespace tarvella {
 

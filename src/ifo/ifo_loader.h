@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/log_sink.h"
 #include "ifo/ifo_entry.h"
 #include "ifo/subpicture_palette.h"
 #include "ifo/video_attributes.h"
+#include "report/log_sink.h"
 
 namespace tarvella {
 
@@ -39,9 +39,9 @@ using StatusTextSink = std::function<void(std::string_view)>;
 // Reads the chosen IFO file, and after VIDEO_TS.IFO every title set it
 // announces (VTS_nn_0.IFO, or its .BUP when the IFO is not a DVD file),
 // logging "Load IFO File: ..." per file. A title set with neither file
-// keeps its entry, marked missing, so that entry k stays title set k. A VMG that announces more title
-// sets than the program handles loads the first 99 and says so in a
-// Warning line. Never throws for anything a disc holds.
+// keeps its entry, marked missing, so that entry k stays title set k. A VMG that announces more
+// title sets than the program handles loads the first 99 and says so in a Warning line. Never
+// throws for anything a disc holds.
 IfoLoadResult LoadIfoSet(const std::filesystem::path& file, LogSink& log,
                          const StatusTextSink& showStatus = {});
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/colours.h"
+#include "report/colours.h"
 
 namespace tarvella {
 

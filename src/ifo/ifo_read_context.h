@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/log_sink.h"
+#include "report/log_sink.h"
 
 namespace tarvella {
 

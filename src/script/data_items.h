@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/log_sink.h"
+#include "demux/item_registrar.h"
 #include "ifo/video_attributes.h"
 #include "media/timecode.h"
-#include "script/item_registrar.h"
+#include "report/log_sink.h"
 
 namespace tarvella {
 

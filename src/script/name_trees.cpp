@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "ifo/language_codes.h"
+#include "project/output_layout.h"
+#include "project/stream_file_names.h"
 #include "script/track_names.h"
-#include "vob/output_layout.h"
-#include "vob/stream_file_names.h"
 #include "vob/vob_scanner.h"
 #include "vob/vob_scanner_registry.h"
 

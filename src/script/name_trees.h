@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ifo/ifo_entry.h"
+#include "ifo/vob_domain.h"
 #include "script/script_name.h"
-#include "vob/vob_domain.h"
 
 namespace tarvella {
 

@@ -1,7 +1,7 @@
 #include "script/track_names.h"
 
-#include "vob/stream_file_names.h"
-#include "vob/track_list.h"
+#include "project/stream_file_names.h"
+#include "tracks/track_list.h"
 
 namespace tarvella {
 

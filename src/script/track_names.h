@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "vob/output_layout.h"
+#include "project/output_layout.h"
 
 namespace tarvella {
 

@@ -10,7 +10,7 @@
 #include "ifo/ifo_entry.h"
 #include "ifo/pgc_info.h"
 #include "ifo/stream_numbers.h"
-#include "vob/vob_domain.h"
+#include "ifo/vob_domain.h"
 
 namespace tarvella {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/host.h"
+#include "engine/host.h"
 
 namespace tarvella {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/colours.h"
 #include "media/byte_reader.h"
 #include "media/clock_90khz.h"
+#include "report/colours.h"
 #include "vob/stream_class.h"
 #include "vob/vob_input_file.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/log_sink.h"
+#include "report/log_sink.h"
 #include "vob/pack_parse_state.h"
 #include "vob/packet_consumer.h"
 #include "vob/pes_header.h"

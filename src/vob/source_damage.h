@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vob/vob_domain.h"
+#include "ifo/vob_domain.h"
 
 namespace tarvella {
 

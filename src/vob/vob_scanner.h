@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "app/colours.h"
-#include "app/host.h"
-#include "app/log_sink.h"
-#include "app/settings_record.h"
+#include "engine/host.h"
+#include "report/colours.h"
+#include "report/log_sink.h"
+#include "settings/settings_record.h"
 #include "vob/vob_input_file.h"
 #include "vob/vob_map.h"
 

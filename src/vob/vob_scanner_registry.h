@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "vob/vob_domain.h"
+#include "ifo/vob_domain.h"
 #include "vob/vob_scanner.h"
 
 namespace tarvella {

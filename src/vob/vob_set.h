@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vob/vob_domain.h"
+#include "ifo/vob_domain.h"
 
 namespace tarvella {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ifo/ifo_entry.h"
+#include "ifo/vob_domain.h"
 #include "vob/source_damage.h"
-#include "vob/vob_domain.h"
 #include "vob/vob_map.h"
 
 namespace tarvella {

@@ -25,13 +25,13 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/setting_overrides.h"
-#include "app/engine.h"
-#include "app/settings_persistence.h"
+#include "demux/close_conversions.h"
 #include "disc/test_discs.h"
+#include "engine/engine.h"
 #include "platform/user_settings_store.h"
+#include "settings/settings_persistence.h"
 #include "support/config_folder.h"
 #include "support/scratch_folder.h"
-#include "vob/close_conversions.h"
 
 namespace tarvella::testing {
 namespace {

@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+#include "demux/ifo_data.h"
+#include "demux/recording_demux_sinks.h"
 #include "disc/ffmpeg_streams.h"
 #include "disc/test_discs.h"
 #include "ifo/ifo_loader.h"
@@ -24,9 +26,7 @@
 #include "media/frame_rate.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
-#include "vob/ifo_data.h"
 #include "vob/pack_parser.h"
-#include "vob/recording_demux_sinks.h"
 #include "vob/vob_input_file.h"
 #include "vob/vob_set.h"
 

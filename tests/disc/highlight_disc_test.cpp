@@ -17,7 +17,7 @@
 #include "support/config_folder.h"
 #include "support/scratch_folder.h"
 #include "test_discs.h"
-#include "vob/highlight_file_reader.h"
+#include "tracks/highlight_file_reader.h"
 
 namespace tarvella::testing {
 namespace {

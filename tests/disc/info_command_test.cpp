@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/engine.h"
 #include "dvdread_summary.h"
+#include "engine/engine.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/recording_host.h"

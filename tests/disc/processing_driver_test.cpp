@@ -1,7 +1,7 @@
 // The processing run on the PAL test disc, with the demultiplexing step
 // played by the test.
 
-#include "app/processing_driver.h"
+#include "engine/processing_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/recording_host.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine.h"
-#include "app/processing_run.h"
+#include "engine/engine.h"
+#include "engine/processing_run.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/scratch_folder.h"

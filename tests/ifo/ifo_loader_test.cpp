@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_record.h"
-#include "ifo/disc_open.h"
+#include "engine/disc_open.h"
 #include "ifo_image.h"
 #include "media/frame_rate.h"
 #include "recording_log.h"
+#include "settings/settings_record.h"
 #include "support/fake_drive_roots.h"
 #include "support/scratch_folder.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/log_sink.h"
+#include "report/log_sink.h"
 
 namespace tarvella::testing {
 

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings_keys.h"
-#include "app/settings_persistence.h"
-#include "app/settings_warnings.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_persistence.h"
+#include "settings/settings_warnings.h"
 #include "support/config_folder.h"
 
 namespace tarvella {

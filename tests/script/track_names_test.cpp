@@ -4,7 +4,7 @@
 
 #include "script/picture_size_code.h"
 #include "script/script_name.h"
-#include "vob/track_list.h"
+#include "tracks/track_list.h"
 
 namespace tarvella {
 namespace {

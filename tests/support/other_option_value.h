@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "app/cli/option_table.h"
+#include "settings/option_table.h"
 
 namespace tarvella::testing {
 

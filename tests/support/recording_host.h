@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/host.h"
-#include "app/log_line.h"
+#include "engine/host.h"
+#include "report/log_line.h"
 
 namespace tarvella::testing {
 

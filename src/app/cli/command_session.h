@@ -7,7 +7,7 @@
 #include "app/cli/command_report.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/verbosity.h"
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "vob/ifo_data.h"
-#include "vob/project_cleanup.h"
+#include "demux/ifo_data.h"
+#include "project/project_cleanup.h"
 
 namespace tarvella {
 

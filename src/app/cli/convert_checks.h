@@ -7,7 +7,7 @@
 
 #include "app/cli/command_report.h"
 #include "app/cli/setting_overrides.h"
-#include "app/settings_record.h"
+#include "settings/settings_record.h"
 
 namespace tarvella {
 

@@ -17,14 +17,14 @@
 #include "app/cli/setting_overrides.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/written_files.h"
-#include "app/engine.h"
-#include "app/processing_run.h"
-#include "app/settings_persistence.h"
-#include "app/settings_warnings.h"
+#include "engine/engine.h"
+#include "engine/processing_run.h"
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 #include "platform/native_path.h"
 #include "platform/user_settings_store.h"
+#include "settings/settings_persistence.h"
+#include "settings/settings_warnings.h"
 
 namespace tarvella {
 

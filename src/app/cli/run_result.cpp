@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/damage_summary.h"
-#include "app/engine.h"
+#include "engine/damage_summary.h"
+#include "engine/engine.h"
 
 namespace tarvella {
 

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "app/cli/progress_display.h"
-#include "app/damage_summary.h"
-#include "app/engine.h"
+#include "engine/damage_summary.h"
+#include "engine/engine.h"
 
 namespace tarvella {
 

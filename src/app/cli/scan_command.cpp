@@ -9,7 +9,7 @@
 
 #include "app/cli/command_session.h"
 #include "app/cli/exit_status.h"
-#include "vob/read_error_dialog.h"
+#include "engine/read_error_dialog.h"
 #include "vob/vob_exception.h"
 #include "vob/vob_scanner_registry.h"
 #include "vob/vob_set.h"

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/cli/option_table.h"
-#include "app/colours.h"
-#include "app/settings_record.h"
+#include "report/colours.h"
+#include "settings/option_table.h"
+#include "settings/settings_record.h"
 
 namespace tarvella {
 

@@ -10,10 +10,10 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/setting_overrides.h"
 #include "app/cli/settings_listing.h"
-#include "app/settings_keys.h"
-#include "app/settings_persistence.h"
-#include "app/settings_warnings.h"
 #include "platform/user_settings_store.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_persistence.h"
+#include "settings/settings_warnings.h"
 
 namespace tarvella {
 

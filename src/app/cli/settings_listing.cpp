@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "app/cli/json_log_host.h"
-#include "app/settings_persistence.h"
+#include "settings/settings_persistence.h"
 
 namespace tarvella {
 

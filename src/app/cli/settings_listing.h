@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli/option_table.h"
-#include "app/settings_record.h"
+#include "settings/option_table.h"
+#include "settings/settings_record.h"
 
 namespace tarvella {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "app/cli/json_log_host.h"
-#include "app/log_model.h"
+#include "engine/log_model.h"
 
 #ifndef _WIN32
 #include <unistd.h>

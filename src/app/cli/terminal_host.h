@@ -11,8 +11,8 @@
 
 #include "app/cli/progress_display.h"
 #include "app/cli/verbosity.h"
-#include "app/colours.h"
-#include "app/host.h"
+#include "engine/host.h"
+#include "report/colours.h"
 
 namespace tarvella {
 

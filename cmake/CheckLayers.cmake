@@ -1,0 +1,62 @@
+# Reads every #include "folder/file" of the sources under SOURCE_DIR and fails
+# when a file of one layer includes a file of a later layer or of a front end.
+#
+#   cmake -DSOURCE_DIR=src -DLAYERS=report,media,... -DFRONT_ENDS=app
+#         [-DALLOWED=file>include,...] -P CheckLayers.cmake
+#
+# LAYERS lists the layer folders bottom to top; FRONT_ENDS are the folders
+# above every layer. ALLOWED names includes that are let through, each as the
+# including file and the included file relative to SOURCE_DIR.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(required SOURCE_DIR LAYERS)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "CheckLayers.cmake needs -D${required}=...")
+  endif()
+endforeach()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+string(REPLACE "," ";" layers "${LAYERS}")
+string(REPLACE "," ";" front_ends "${FRONT_ENDS}")
+string(REPLACE "," ";" allowed "${ALLOWED}")
+list(APPEND layers ${front_ends})
+list(LENGTH layers front_end_rank)
+list(LENGTH front_ends front_end_count)
+math(EXPR front_end_rank "${front_end_rank} - ${front_end_count}")
+
+# The rank of a folder in the order; front ends share the rank above every
+# layer, since they may include one another's files as well as any layer's.
+function(folder_rank folder out)
+  list(FIND layers "${folder}" rank)
+  if(rank GREATER_EQUAL front_end_rank)
+    set(rank ${front_end_rank})
+  endif()
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+foreach(folder IN LISTS layers)
+  folder_rank(${folder} own_rank)
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      string(REGEX REPLACE "/.*" "" included_folder "${included}")
+      folder_rank(${included_folder} included_rank)
+      if(included_rank LESS 0 OR included_rank LESS_EQUAL own_rank)
+        continue()
+      endif()
+      if("${source}>${included}" IN_LIST allowed)
+        continue()
+      endif()
+      string(APPEND faults "  ${source} includes ${included}\n")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  string(REPLACE ";" " < " order "${layers}")
+  message(FATAL_ERROR "Includes that run up the layer order (${order}):\n${faults}")
+endif()
+message(STATUS "Every include follows the layer order")

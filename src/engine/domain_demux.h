@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ifo/vob_domain.h"
+
+namespace tarvella {
+
+class Engine;
+struct RunData;
+
+// Demultiplexes one domain of one IFO entry of the engine's disc into the
+// project folder, entering its segments into the run's track list and its
+// files into the run's data items. False when no demultiplexer could be
+// made for it (the entry is then skipped); a VOB file that cannot be opened
+// is reported in the log.
+bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain);
+
+}  // namespace tarvella

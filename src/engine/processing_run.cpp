@@ -1,0 +1,31 @@
+#include "engine/processing_run.h"
+
+#include "demux/ifo_data.h"
+#include "engine/domain_demux.h"
+#include "engine/engine.h"
+#include "engine/processing_driver.h"
+#include "engine/run_data.h"
+#include "media/frame_rate.h"
+#include "platform/run_program.h"
+#include "report/colours.h"
+
+namespace tarvella {
+
+bool RunProcessing(Engine& engine) {
+  // The PTS and Main modes are not built yet: refused, never run in
+  // another mode.
+  if (const auto refusal = UnsupportedDemuxMode(engine.Settings(), /*mainModeFlag=*/false)) {
+    engine.Log().LogMessage(LogCategory::Warning, *refusal, colours::kRed);
+    return false;
+  }
+  RunData run(engine.Log(), DataItemContext{.frameRate = DefaultFrameRate(), .dropFrame = false});
+  ProcessingSteps steps;
+  steps.demux = [&engine, &run](int entryIndex, VobDomain domain) {
+    return DemuxDomain(engine, run, entryIndex, domain);
+  };
+  steps.startProgram = StartProgram;
+  steps.programFolder = RunningProgramFolder();
+  return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;
+}
+
+}  // namespace tarvella

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "demux/pgc_lists.h"
+#include "demux/subpicture_index_record.h"
+#include "project/title_subfolder_lists.h"
+#include "report/log_sink.h"
+#include "script/data_items.h"
+#include "tracks/track_list.h"
+#include "vob/vob_scanner_registry.h"
+
+namespace tarvella {
+
+// What one processing run builds up across its demultiplexing passes and
+// hands to the later steps; a new run starts with all of it empty.
+struct RunData {
+  RunData(LogSink& log, DataItemContext itemContext) : items(log, itemContext) {}
+
+  VobScannerRegistry scanners;
+  TrackList tracks;
+  DataItemStore items;
+  PgcPaletteList palettes;
+  TitleSubfolderLists subfolders;
+  SubpictureIndexFiles subpictureIndex;
+};
+
+}  // namespace tarvella

@@ -1,0 +1,4 @@
+#pragma once
+
+// A reader that reaches up into the engine: the layer check must refuse it.
+#include "engine/host.h"

@@ -1,0 +1,75 @@
+#include "project/automatic_destination.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/native_path.h"
+#include "support/fake_drive_roots.h"
+
+namespace tarvella {
+namespace {
+
+using testing::FakeDriveRoots;
+
+constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
+
+std::string Native(const std::string& generic) {
+  return std::filesystem::path(generic).make_preferred().string();
+}
+
+TEST(ProjectNameFromSourceTest, NamesTheDiscFolder) {
+  const struct {
+    const char* source;
+    const char* name;
+  } cases[] = {
+      {"/discs/Holiday/VIDEO_TS/", "Holiday"},
+      {"/discs/Holiday/video_ts", "Holiday"},
+      {"/discs/Holiday/", "Holiday"},
+      {"/discs/Holiday", "Holiday"},
+      {"/VIDEO_TS/", "Pellucar"},
+      {"/", "Pellucar"},
+      {"", "Pellucar"},
+      // The name becomes one folder: nothing in it may lead elsewhere.
+      {"/discs/a:b|c?/VIDEO_TS/", "a_b_c_"},
+      {"/discs/tab\there/", "tab_here"},
+  };
+  const FakeDriveRoots roots;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProjectNameFromSource(c.source, roots), c.name) << c.source;
+  }
+}
+
+TEST(ProjectNameFromSourceTest, AnOpticalDiscGivesItsLabelMadeSafe) {
+  FakeDriveRoots roots;
+  roots.labels["/media/cd/VIDEO_TS/"] = "MY_MOVIE";
+  roots.labels["/media/other/VIDEO_TS/"] = "../../etc";
+  roots.labels["/media/dots/VIDEO_TS/"] = "..";
+  EXPECT_EQ(ProjectNameFromSource("/media/cd/VIDEO_TS/", roots), "MY_MOVIE");
+  EXPECT_EQ(ProjectNameFromSource("/media/other/VIDEO_TS/", roots), ".._.._etc");
+  EXPECT_EQ(ProjectNameFromSource("/media/dots/VIDEO_TS/", roots), "Pellucar");
+}
+
+TEST(AutomaticDestinationTest, PicksTheRootWithTheMostFreeSpace) {
+  FakeDriveRoots roots;
+  roots.roots = {{"/a/", 2 * kGigabyte}, {"/b/", 5 * kGigabyte}, {"/c/", 3 * kGigabyte}};
+  EXPECT_EQ(AutomaticDestination("/discs/Film/VIDEO_TS/", roots), Native("/b/Film/"));
+}
+
+TEST(AutomaticDestinationTest, TheFirstRootWinsATieAtThreeDecimals) {
+  FakeDriveRoots roots;
+  // 1 MiB less is 0.001 GiB: the same when rounded to three decimals.
+  roots.roots = {{"/a/", 4 * kGigabyte - 100}, {"/b/", 4 * kGigabyte}};
+  EXPECT_EQ(AutomaticDestination("/discs/Film/", roots), Native("/a/Film/"));
+}
+
+TEST(AutomaticDestinationTest, RootsWithoutFiguresFallToTheFirst) {
+  FakeDriveRoots roots;
+  roots.roots = {{"/a/", std::nullopt}, {"/b/", std::nullopt}};
+  EXPECT_EQ(AutomaticDestination("/discs/Film/", roots), Native("/a/Film/"));
+}
+
+TEST(AutomaticDestinationTest, NoFixedRootGivesNoDestination) {
+  EXPECT_EQ(AutomaticDestination("/discs/Film/", FakeDriveRoots{}), "");
+}
+
+}  // namespace
+}  // namespace tarvella
