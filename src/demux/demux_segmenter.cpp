@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "media/clock_90khz.h"
 #include "report/colours.h"

@@ -1,12 +1,11 @@
 #include "demux/ifo_data.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include "audio/ac3_frames.h"
-#include "ifo/audio_attributes.h"
-#include "ifo/stream_numbers.h"
+#include "demux/audio_kind.h"
 #include "media/clock_90khz.h"
 #include "media/frame_rate.h"
 #include "platform/file_names.h"

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -92,7 +90,9 @@ struct DemuxContext {
 
 // The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
 // into segments by VobID and CellID and writes every elementary stream of
-// each segment into files of its own. One pass per engine.
+// each segment into files of its own. One pass per engine: it reads the VOB
+// files pack by pack and hands each packet to its parts (the segmenter, the
+// stream files, the item records, the subpicture index).
 class TIFOData final : public PacketConsumer {
  public:
   // Throws EUnsupportedDemuxMode for the PTS and Main modes.
