@@ -1,12 +1,11 @@
 #include "demux/ifo_data.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include "audio/ac3_frames.h"
-#include "ifo/audio_attributes.h"
-#include "ifo/stream_numbers.h"
+#include "demux/audio_kind.h"
 #include "media/clock_90khz.h"
 #include "media/frame_rate.h"
 #include "platform/file_names.h"
@@ -18,8 +17,6 @@
 namespace tarvella {
 
 namespace {
-
-constexpr std::uint8_t kFirstSubpicture = 0x20;
 
 int EngineModeOption(const SettingsRecord& settings, VobDomain domain) {
   // Auto Main detection only presets the VTS list's boxes; the engine then
@@ -38,29 +35,6 @@ const TitleSearchTable* TitleSearchOf(const IfoSet& ifo) {
     return &ifo.entries.front().vmg.titleSearch;
   }
   return nullptr;
-}
-
-bool IsSubpictureEntry(const TVobStream& entry) {
-  return entry.streamId == kPrivateStream1Id &&
-         StreamIdInRange(static_cast<std::uint8_t>(entry.subStreamId), 0x20, 0x3F);
-}
-
-bool IsPcmFile(const std::filesystem::path& file) {
-  return SameNameIgnoringCase(file.extension().string(), ".pcm");
-}
-
-// `number` (2 on) + ".wav" after the .pcm file's name, or the next number
-// that no file has.
-std::filesystem::path NumberedWavFile(const std::filesystem::path& pcmFile, std::size_t number) {
-  std::error_code ignored;
-  for (;; ++number) {
-    std::filesystem::path wav = pcmFile;
-    wav.replace_extension();
-    wav += "_" + std::to_string(number) + ".wav";
-    if (!std::filesystem::exists(wav, ignored)) {
-      return wav;
-    }
-  }
 }
 
 }  // namespace
@@ -90,7 +64,7 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
       frameRate_(DefaultFrameRate()),
       menuPgcs_(MenuPgcList(entry_)),
       titlePgcs_(TitlePgcList(entry_)),
-      preDemux_(TVobInfoArray::Build(domain_ == VobDomain::Menus ? menuPgcs_ : titlePgcs_)),
+      preDemux_(TVobInfoArray::Build(DomainPgcs())),
       names_(entry_, domain_, modeOption_,
              [this](int vobId) {
                return scanner_ ? static_cast<int>(
@@ -101,15 +75,41 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                                                     : SubpictureStreamList{}),
       subpictureNames_(names_, context.projectFolder, titleSetStreams_, context.mainModeFlag,
                        context.subfolders),
-      owner_{context.failures, context.closeHooks},
-      streams_(owner_),
-      parser_(*this, context.log),
-      lpcmCarry_(context.log) {
+      writeSupFiles_(domain_ == VobDomain::Menus || !context.settings.TitleMakeSup),
+      segmenter_({.domain = domain_,
+                  .modeOption = modeOption_,
+                  .frameRate = frameRate_,
+                  .pgcs = DomainPgcs(),
+                  .names = names_,
+                  .entryIndex = static_cast<int>(entryIndex_),
+                  .log = context.log,
+                  .trackList = context.trackList,
+                  .palettes = context.palettes,
+                  .newStreamFiles = [this] { streamFiles_.NewSegment(); }}),
+      streamFiles_(context, domain_, writeSupFiles_, segmenter_),
+      videoTimes_(frameRate_, context.failures),
+      items_({.entry = entry_,
+              .domain = domain_,
+              .names = names_,
+              .pgcs = DomainPgcs(),
+              .frameRate = frameRate_,
+              .items = context.items,
+              .log = context.log,
+              .segment = segmenter_}),
+      subpictureIndex_({.index = context.subpictureIndex,
+                        .entry = entry_,
+                        .domain = domain_,
+                        .names = names_,
+                        .titleSetStreams = titleSetStreams_,
+                        .projectFolder = context.projectFolder,
+                        .frameRate = frameRate_,
+                        .failures = context.failures,
+                        .segment = segmenter_}),
+      parser_(*this, context.log) {
   if (const std::optional<std::string> refused =
           UnsupportedDemuxMode(context.settings, context.mainModeFlag)) {
     throw EUnsupportedDemuxMode(*refused);
   }
-  writeSupFiles_ = domain_ == VobDomain::Menus || !context.settings.TitleMakeSup;
   std::error_code ignored;
   if (!std::filesystem::exists(entry_.fileName, ignored) && context.settings.ShowErrorMsg) {
     context.host.ShowMessage("File " + entry_.fileName.string() + "does not exist.", "Error!",
@@ -122,16 +122,10 @@ TIFOData::~TIFOData() {
 }
 
 void TIFOData::Free() {
-  lpcmCarry_.LeaveOutAll();
   // A .pcm file is only left unconverted when a VOB file follows that goes
-  // on with it; after the last file of the set none does.
-  const std::filesystem::path next =
-      currentVobFile_.empty() ? std::filesystem::path{} : NextVobName(currentVobFile_);
-  streams_.DropPcm(next);
-  streams_.CloseAll();
-  if (next.empty()) {
-    streams_.ConvertDroppedPcm();
-  }
+  // on with it.
+  streamFiles_.CloseAll(currentVobFile_.empty() ? std::filesystem::path{}
+                                                : NextVobName(currentVobFile_));
   context_.subpictureIndex.CloseFiles();
 }
 
@@ -162,31 +156,11 @@ bool TIFOData::Aborted() const {
 }
 
 void TIFOData::ResetPass() {
-  segVobId_ = 0;
-  segCellId_ = 0;
-  mergeCells_ = prevMergeCells_ = forceNewSegment_ = false;
-  angle_ = prevAngle_ = 0;
-  interleave_ = prevInterleave_ = 0;
-  currentPgc_ = previousPgc_ = nullptr;
-  baseName_.clear();
-  vobIdStartMs_ = 0.0;
-  vobIdElapsed_ = cellDurationTc_ = cellElapsed_ = TTimeCode{};
-  cellStartPtm_ = prevCellStartPtm_ = 0;
-  ClearAudioPts();
-  ResetUnitCounters();
-  currentVideo_.reset();
-  earlierVideos_.clear();
-  segmentSerial_ = 0;
-  streamFileSegments_.clear();
-  reportedMetAgain_.clear();
-  pcmFiles_.clear();
-  registeredAudio_.clear();
+  segmenter_.StartPass();
+  videoTimes_.StartPass();
+  streamFiles_.StartPass();
+  items_.StartPass();
   video_ = SequenceHeaderFields{};
-  sceneList_.clear();
-  anglesList_.clear();
-  interleavedVobIds_.clear();
-  insertedVobIds_.clear();
-  vobuCounts_.clear();
   highlightKeys_.clear();
   shownSegment_ = {0, 0};
   extensionCodeShown_ = false;
@@ -197,9 +171,9 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   if (entry_.IsVmg() && !AnyMenuCell(menuPgcs_)) {
     return;
   }
-  firstVobFile_ = files.front();
-  currentVobFile_ = firstVobFile_;
-  auto scanner = std::make_shared<TVobScaut>(firstVobFile_);
+  const std::filesystem::path& firstVobFile = files.front();
+  currentVobFile_ = firstVobFile;
+  auto scanner = std::make_shared<TVobScaut>(firstVobFile);
   VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
   options.aborted = context_.aborted;
   options.onReadError = context_.onReadError;
@@ -213,6 +187,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   scanner->Scan(options, context_.log, context_.host);
   scanner_ = scanner;
   context_.scanners.File(static_cast<int>(entryIndex_), domain_, scanner);
+  segmenter_.UseCells(scanner_->Map());
 
   parser_.StartPass();
   state_ = &parser_.State();
@@ -222,11 +197,11 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
     const bool last = i + 1 == files.size();
     if (last) {
       if (ended) {
-        FlushLastSegment();
+        segmenter_.FinishPass();
+        ReportMissingVobIds();
       }
     } else {
-      streams_.DropPcm(files[i + 1]);
-      streams_.CloseAll();
+      streamFiles_.EndVobFile(files[i + 1]);
     }
   }
 }
@@ -258,40 +233,33 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
   state_->PreviousNav = state_->CurrentNav;
   navigationJustRead_ = true;
   TimesStep(*state_);
-  if (currentVideo_) {
-    currentVideo_->Write(frameRate_, context_.failures);
-  }
+  videoTimes_.WriteCurrent();
   return !aborted;
 }
 
 void TIFOData::ShowPackProgress(std::uint64_t position, std::uint64_t maximum) {
   context_.host.SetProgress(ProgressBar::Current, static_cast<std::int64_t>(position),
                             static_cast<std::int64_t>(maximum));
-  const std::pair<std::uint16_t, std::uint8_t> segment{segVobId_, segCellId_};
+  const std::uint16_t segVobId = segmenter_.VobID();
+  const std::uint8_t segCellId = segmenter_.CellID();
+  const std::pair<std::uint16_t, std::uint8_t> segment{segVobId, segCellId};
   if (segment == shownSegment_) {
     return;
   }
   shownSegment_ = segment;
-  if (angle_ == 0) {
-    context_.host.SetStatus(1, "VOB ID: " + std::to_string(segVobId_));
-    context_.host.SetStatus(2, "CELL ID: " + std::to_string(segCellId_));
+  if (segmenter_.Angle() == 0) {
+    context_.host.SetStatus(1, "VOB ID: " + std::to_string(segVobId));
+    context_.host.SetStatus(2, "CELL ID: " + std::to_string(segCellId));
   }
-  if (segVobId_ != 0) {
-    context_.log.LogMessage(LogCategory::Info, "Demuxing: VOB ID: " + std::to_string(segVobId_) +
-                                                   " - CELL ID: " + std::to_string(segCellId_));
+  if (segVobId != 0) {
+    context_.log.LogMessage(LogCategory::Info, "Demuxing: VOB ID: " + std::to_string(segVobId) +
+                                                   " - CELL ID: " + std::to_string(segCellId));
   }
-}
-
-void TIFOData::FlushLastSegment() {
-  prevMergeCells_ = mergeCells_;
-  ResetUnitCounters();
-  FinishSegment(segVobId_, segCellId_);
-  ReportMissingVobIds();
 }
 
 void TIFOData::ReportMissingVobIds() {
   for (const std::uint16_t vobId : state_->SeenVobIDs) {
-    if (!insertedVobIds_.contains(vobId)) {
+    if (!segmenter_.InsertedVobIDs().contains(vobId)) {
       context_.log.LogMessage(LogCategory::Warning,
                               "VobID " + std::to_string(vobId) + " was not found in Track Editor!",
                               colours::kRed);
@@ -300,17 +268,11 @@ void TIFOData::ReportMissingVobIds() {
 }
 
 const TPGCEntry* TIFOData::PgcOf(std::uint32_t vobId, std::uint32_t cellId) const {
-  return FindPgcOf(domain_ == VobDomain::Menus ? menuPgcs_ : titlePgcs_, vobId, cellId, domain_);
+  return FindPgcOf(DomainPgcs(), vobId, cellId, domain_);
 }
 
 TTimeCode TIFOData::CellPlaybackTime(std::uint32_t vobId, std::uint32_t cellId) const {
-  const TPGCEntry* pgc = PgcOf(vobId, cellId);
-  if (pgc == nullptr) {
-    return {};
-  }
-  const std::size_t index = CellIndexOf(*pgc->pgc, vobId, cellId);
-  return index < pgc->pgc->cellPlayback.size() ? pgc->pgc->cellPlayback[index].playbackTime
-                                               : TTimeCode{};
+  return CellPlaybackTimeOf(DomainPgcs(), domain_, vobId, cellId);
 }
 
 void TIFOData::DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
@@ -348,8 +310,9 @@ void TIFOData::StreamSeen(std::uint8_t streamId, std::uint8_t subStreamId) {
   if (streamClass == StreamClass::Skipped || streamClass == StreamClass::Navigation) {
     return;
   }
-  if (!streams_.HasStream(streamId, subStreamId, angle_)) {
-    streams_.AddStream(streamId, subStreamId, angle_);
+  TVobStreams& streams = streamFiles_.Streams();
+  if (!streams.HasStream(streamId, subStreamId, segmenter_.Angle())) {
+    streams.AddStream(streamId, subStreamId, segmenter_.Angle());
   }
 }
 
@@ -374,149 +337,44 @@ std::size_t TIFOData::Payload(const PacketContext& packet, std::span<const std::
 }
 
 void TIFOData::PtsBookkeeping(const PacketContext& packet) {
+  SegmentClock& clock = segmenter_.Clock();
   const double ptsMs = state_->PacketPtsMs;
   const double navStartMs = PtmToMs(state_->CurrentNav.VobuStartPtm());
   switch (packet.Class) {
     case StreamClass::Video:
-      if (!videoPtsMet_) {
-        videoPtsMet_ = true;
-        vobIdStartMs_ = ptsMs;
-        videoStartMs_ = interleavedVobIds_.contains(state_->NavVobID)
-                            ? scanner_->CellStartMs(state_->NavVobID, 1)
-                            : navStartMs;
+      if (!clock.VideoPtsMet()) {
+        clock.MeetVideoPts(ptsMs, segmenter_.Interleaved(state_->NavVobID)
+                                      ? scanner_->CellStartMs(state_->NavVobID, 1)
+                                      : navStartMs);
       }
       break;
     case StreamClass::Subpicture:
-      if (ptsMs != 0.0) {
-        subpicBaseMs_ = ptsMs - videoStartMs_;
-      }
+      clock.MeetSubpicturePts(ptsMs);
       break;
     case StreamClass::Ac3:
     case StreamClass::Dts:
     case StreamClass::Lpcm:
-    case StreamClass::MpegAudio: {
-      if (ptsMs == 0.0) {
-        break;
-      }
-      const AudioKind kind = packet.Class == StreamClass::Ac3    ? kAc3
-                             : packet.Class == StreamClass::Dts  ? kDts
-                             : packet.Class == StreamClass::Lpcm ? kLpcm
-                                                                 : kMpegAudio;
-      const bool fromNavigation = context_.settings.AudioTimeNavigation && !videoPtsMet_;
-      audioStartMs_[kind] = ptsMs - (fromNavigation ? navStartMs : videoStartMs_);
+    case StreamClass::MpegAudio:
+      clock.MeetAudioPts(AudioKindOf(packet.Class), ptsMs, navStartMs,
+                         context_.settings.AudioTimeNavigation);
       break;
-    }
     default:
       break;
   }
 }
 
 TVobStream& TIFOData::EntryOf(std::uint8_t streamId, std::uint8_t subStream, bool byVob) {
-  TVobStream* entry = byVob ? streams_.FindForVob(state_->NavVobID, streamId, subStream)
-                            : streams_.FindExact(streamId, subStream, angle_);
-  return entry != nullptr ? *entry : streams_.AddStream(streamId, subStream, angle_);
-}
-
-TIFOData::StreamFileOpening TIFOData::CreateStream(TVobStream& entry, const std::string& suffix,
-                                                   const std::filesystem::path& file) {
-  if (entry.stream) {
-    entry.stream->Close();
-    entry.stream.reset();
-  }
-  entry.newFile = false;
-  entry.fileName = file.empty() ? StreamFilePath(context_.projectFolder, baseName_, suffix) : file;
-  streams_.ConvertDroppedPcm(entry, entry.fileName);
-  const bool metAgain = NoteStreamFile(entry.fileName);
-  std::error_code ignored;
-  const bool subpicture = IsSubpictureEntry(entry);
-  if (subpicture) {
-    std::filesystem::create_directories(entry.fileName.parent_path(), ignored);
-  }
-  if (metAgain && !IsPcmFile(entry.fileName)) {
-    ReportMetAgain(entry.fileName, entry.fileName, true);
-  }
-  if (subpicture && domain_ == VobDomain::Titles && context_.settings.MemoryManager == 2) {
-    // A complex disc keeps no subpicture file open: every payload is
-    // appended on its own.
-    return metAgain                                           ? StreamFileOpening::MetAgain
-           : std::filesystem::exists(entry.fileName, ignored) ? StreamFileOpening::Appended
-                                                              : StreamFileOpening::Created;
-  }
-  entry.stream =
-      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.settings.MemoryManager);
-  entry.stream->SetConvertSupOnClose(writeSupFiles_);
-  entry.stream->SetConvertPcmOnClose(true);
-  if (metAgain) {
-    return StreamFileOpening::MetAgain;
-  }
-  return !entry.stream->Existed() && !entry.stream->Failed() ? StreamFileOpening::Created
-                                                             : StreamFileOpening::Appended;
-}
-
-bool TIFOData::NoteStreamFile(const std::filesystem::path& file) {
-  const auto [written, first] = streamFileSegments_.try_emplace(file, segmentSerial_);
-  const bool metAgain = !first && written->second != segmentSerial_;
-  written->second = segmentSerial_;
-  return metAgain;
-}
-
-void TIFOData::ReportMetAgain(const std::filesystem::path& original,
-                              const std::filesystem::path& file, bool continued) {
-  if (!reportedMetAgain_.insert(file).second) {
-    return;
-  }
-  std::string what = original.filename().string();
-  if (continued && original == file) {
-    what += " continued.";
-  } else {
-    what += (continued ? " continued in " : " left alone: written to ") + file.filename().string() +
-            ".";
-  }
-  context_.log.LogMessage(LogCategory::Warning,
-                          "Segment VOB ID: " + std::to_string(segVobId_) +
-                              " - CELL ID: " + std::to_string(segCellId_) + " met again: " + what,
-                          colours::kRed);
-  if (context_.segmentMetAgain) {
-    context_.segmentMetAgain(segVobId_, segCellId_, file, continued);
-  }
-}
-
-void TIFOData::AimPcmFile(TVobStream& entry, const LpcmFormat& format, bool metAgain) {
-  PcmFileRecord& record = pcmFiles_[entry.fileName];
-  if (record.wavs.empty()) {
-    record.wavs.emplace_back(format, WithExtension(entry.fileName, ".wav"));
-  } else if (metAgain) {
-    // A .pcm file that was kept holds the earlier stretches already
-    // converted; a deleted one starts afresh.
-    const std::uint64_t converted = entry.stream->BytesWritten();
-    const bool sameFormat = record.wavs.back().first == format;
-    if (!sameFormat) {
-      record.wavs.emplace_back(format, NumberedWavFile(entry.fileName, record.wavs.size() + 1));
-    }
-    record.target = WavTarget{record.wavs.back().second, sameFormat, converted};
-    ReportMetAgain(entry.fileName, record.wavs.back().second, sameFormat);
-  }
-  entry.stream->SetWavTarget(record.target);
-}
-
-void TIFOData::WriteToEntry(TVobStream& entry, std::span<const std::uint8_t> bytes) {
-  if (entry.stream) {
-    entry.stream->Write(bytes);
-  } else if (!entry.fileName.empty() && IsSubpictureEntry(entry)) {
-    AppendToFile(entry.fileName, bytes, context_.failures);
-  }
-}
-
-void TIFOData::WriteLpcm(TVobStream& entry, const LpcmFormat& format,
-                         std::span<const std::uint8_t> bytes) {
-  lpcmCarry_.Write(entry.Key(), format, segmentSerial_, entry.fileName, bytes,
-                   [&](std::span<const std::uint8_t> whole) { WriteToEntry(entry, whole); });
+  TVobStreams& streams = streamFiles_.Streams();
+  const int angle = segmenter_.Angle();
+  TVobStream* entry = byVob ? streams.FindForVob(state_->NavVobID, streamId, subStream)
+                            : streams.FindExact(streamId, subStream, angle);
+  return entry != nullptr ? *entry : streams.AddStream(streamId, subStream, angle);
 }
 
 void TIFOData::StoreSource(TVobStream& entry, std::uint32_t vobId, std::uint32_t cellId) {
   entry.vobId = vobId;
   entry.cellId = cellId;
-  entry.angle = angle_;
+  entry.angle = segmenter_.Angle();
 }
 
 std::size_t TIFOData::WriteVideo(const PacketContext& packet,
@@ -529,16 +387,17 @@ std::size_t TIFOData::WriteVideo(const PacketContext& packet,
   }
   bool created = false;
   if (entry.newFile) {
-    const StreamFileOpening opening = CreateStream(entry, ".m2v");
-    created = opening == StreamFileOpening::Created;
-    if (opening == StreamFileOpening::MetAgain) {
-      ResumeVideoRecord(entry.fileName);
+    const PassStreamFiles::Opening opening = streamFiles_.Open(entry, ".m2v");
+    created = opening == PassStreamFiles::Opening::Created;
+    if (opening == PassStreamFiles::Opening::MetAgain) {
+      videoTimes_.Resume(entry.fileName);
     }
   }
-  WriteToEntry(entry, payload);
+  streamFiles_.Write(entry, payload);
   StoreSource(entry, state_->NavVobID, state_->NavCellID);
   if (created) {
-    RegisterVideoFile(entry.fileName);
+    videoTimes_.Start(entry.fileName);
+    items_.AddVideo(entry.fileName, video_, state_->NavVobID, state_->NavCellID);
   }
   return payload.size();
 }
@@ -546,21 +405,21 @@ std::size_t TIFOData::WriteVideo(const PacketContext& packet,
 std::size_t TIFOData::WriteSubpicture(const PacketContext& packet,
                                       std::span<const std::uint8_t> payload) {
   const std::uint8_t subStream = packet.SubStreamId;
-  const std::size_t counter = subStream - kFirstSubpicture;
+  int& unitNumber = segmenter_.UnitNumber(subStream);
   TVobStream& entry = EntryOf(kPrivateStream1Id, subStream, true);
   if (writeSupFiles_) {
     if (packet.HasPts) {
-      const std::filesystem::path file = SubpictureUnitFile(subStream, unitCounters_[counter]);
-      CreateStream(entry, "", file);
+      const std::filesystem::path file = SubpictureUnitFile(subStream, unitNumber);
+      streamFiles_.Open(entry, "", file);
       if (entry.stream) {
         entry.stream->SetPictureSize(VideoSize());
       }
       context_.trackList.RegisterSubpictureUnit(
-          {file, subStream, state_->NavVobID, state_->NavCellID, unitCounters_[counter],
+          {file, subStream, state_->NavVobID, state_->NavCellID, unitNumber,
            static_cast<int>(entryIndex_), domain_, VideoSize(),
-           MsToTimeCode(frameRate_, std::max(0.0, subpicBaseMs_)), state_->PacketPts32,
-           state_->NavPackCount});
-      ++unitCounters_[counter];
+           MsToTimeCode(frameRate_, std::max(0.0, segmenter_.Clock().SubpictureBaseMs())),
+           state_->PacketPts32, state_->NavPackCount});
+      ++unitNumber;
     } else if (!entry.stream && entry.fileName.empty()) {
       // The stream's first packet carries no PTS: there is no unit to
       // continue.
@@ -568,110 +427,16 @@ std::size_t TIFOData::WriteSubpicture(const PacketContext& packet,
     }
   } else {
     if (entry.newFile) {
-      CreateStream(entry, *StreamSuffix(kPrivateStream1Id, subStream));
+      streamFiles_.Open(entry, *StreamSuffix(kPrivateStream1Id, subStream));
     }
     if (packet.HasPts) {
-      AppendSubpictureIndex(entry, subStream);
-      ++unitCounters_[counter];
+      subpictureIndex_.Append(entry, subStream, *state_);
+      ++unitNumber;
     }
   }
-  WriteToEntry(entry, payload);
+  streamFiles_.Write(entry, payload);
   StoreSource(entry, state_->NavVobID, state_->NavCellID);
   return payload.size();
-}
-
-std::size_t TIFOData::WriteAudio(const PacketContext& packet,
-                                 std::span<const std::uint8_t> payload) {
-  const std::size_t headerSize = PrivateHeaderSize(packet.Class);
-  if (payload.size() < headerSize) {
-    return 0;
-  }
-  const std::uint8_t subStream = packet.StreamId == kPrivateStream1Id ? packet.SubStreamId : 0;
-  const AudioKind kind = packet.Class == StreamClass::Ac3    ? kAc3
-                         : packet.Class == StreamClass::Dts  ? kDts
-                         : packet.Class == StreamClass::Lpcm ? kLpcm
-                                                             : kMpegAudio;
-  std::optional<LpcmPrivateHeader> lpcm;
-  if (kind == kLpcm) {
-    lpcm = ReadLpcmPrivateHeader(payload.first(headerSize));
-  }
-  const std::span<const std::uint8_t> body = payload.subspan(headerSize);
-
-  // VobID mode: the packet goes to the stream of the current angle.
-  TVobStream& entry = EntryOf(packet.StreamId, subStream, false);
-  const bool opened = entry.newFile;
-  const bool metAgain = opened && CreateStream(entry, *StreamSuffix(packet.StreamId, subStream)) ==
-                                      StreamFileOpening::MetAgain;
-  if (lpcm && entry.stream) {
-    entry.stream->SetLpcmFormat(lpcm->format);
-    if (opened) {
-      AimPcmFile(entry, lpcm->format, metAgain);
-    }
-  }
-  if (lpcm) {
-    WriteLpcm(entry, lpcm->format, body);
-  } else {
-    WriteToEntry(entry, body);
-  }
-  // DTS files keep the segment's numbers, the others those of the
-  // navigation pack.
-  if (kind == kDts) {
-    StoreSource(entry, segVobId_, segCellId_);
-  } else {
-    StoreSource(entry, state_->NavVobID, state_->NavCellID);
-  }
-  if (opened && !registeredAudio_.contains(entry.fileName)) {
-    registeredAudio_.insert(entry.fileName);
-    RegisterAudioFile(entry, packet, kind, body, lpcm);
-  }
-  return payload.size();
-}
-
-void TIFOData::RegisterVideoFile(const std::filesystem::path& file) {
-  if (currentVideo_) {
-    currentVideo_->Write(frameRate_, context_.failures);
-    earlierVideos_.insert_or_assign(currentVideo_->VideoFile(), std::move(*currentVideo_));
-  }
-  currentVideo_.emplace(file);
-
-  VideoFileRecord record;
-  record.file = file;
-  record.domain = domain_;
-  record.titleSetNumber = names_.Layout().TitleSetNumber();
-  record.videoAttributes = entry_.IsVmg()                ? entry_.vmgiMat.MenuVideoAttributeWord()
-                           : domain_ == VobDomain::Menus ? entry_.vtsiMat.MenuVideoAttributeWord()
-                                                         : entry_.vtsiMat.TitleVideoAttributeWord();
-  record.bitRate = video_.bitRate;
-  record.aspectRatioCode = video_.aspectRatioCode;
-  record.width = video_.width;
-  record.height = video_.height;
-  record.vobId = segVobId_;
-  record.playbackTime = VideoPlaybackTime();
-  record.cellId = mergeCells_ ? -1 : segCellId_;
-  record.startTime = MsToTimeCode(frameRate_, vobIdStartMs_);
-  record.angle = angle_;
-  if (angle_ > 0) {
-    record.navVobId = state_->NavVobID;
-    record.navCellId = state_->NavCellID;
-  }
-  record.kind = StillKind();
-  context_.items.AddVideoItem(record);
-}
-
-void TIFOData::ResumeVideoRecord(const std::filesystem::path& file) {
-  if (currentVideo_ && currentVideo_->VideoFile() == file) {
-    return;
-  }
-  const auto earlier = earlierVideos_.find(file);
-  if (earlier == earlierVideos_.end()) {
-    return;
-  }
-  if (currentVideo_) {
-    currentVideo_->Write(frameRate_, context_.failures);
-    earlierVideos_.insert_or_assign(currentVideo_->VideoFile(), std::move(*currentVideo_));
-  }
-  currentVideo_ = std::move(earlier->second);
-  earlierVideos_.erase(earlier);
 }
 
 std::filesystem::path TIFOData::SubpictureUnitFile(std::uint8_t subStream, int& counter) {
@@ -681,163 +446,58 @@ std::filesystem::path TIFOData::SubpictureUnitFile(std::uint8_t subStream, int& 
   };
   const std::filesystem::path first = name();
   std::filesystem::path file = first;
-  while (streamFileSegments_.contains(file)) {
+  while (streamFiles_.WrittenByThisPass(file)) {
     ++counter;
     file = name();
   }
   if (file != first) {
-    ReportMetAgain(first, file, false);
+    streamFiles_.ReportMetAgain(first, file, false);
   }
   return file;
 }
 
-TTimeCode TIFOData::VideoPlaybackTime() const {
-  if (!mergeCells_) {
-    return CellPlaybackTime(segVobId_, segCellId_);
+std::size_t TIFOData::WriteAudio(const PacketContext& packet,
+                                 std::span<const std::uint8_t> payload) {
+  const std::size_t headerSize = PrivateHeaderSize(packet.Class);
+  if (payload.size() < headerSize) {
+    return 0;
   }
-  // Every distinct cell of the VobID once, whichever program chains play it.
-  std::set<std::uint8_t> counted;
-  TTimeCode total;
-  for (const TPGCEntry& pgc : domain_ == VobDomain::Menus ? menuPgcs_ : titlePgcs_) {
-    const std::size_t cells = std::min(pgc.pgc->cellPosition.size(), pgc.pgc->cellPlayback.size());
-    for (std::size_t i = 0; i < cells; ++i) {
-      const CellPosition& cell = pgc.pgc->cellPosition[i];
-      if (cell.vobId == segVobId_ && counted.insert(cell.cellId).second) {
-        total = AddTimeCodes(total, pgc.pgc->cellPlayback[i].playbackTime, frameRate_);
-      }
+  const std::uint8_t subStream = packet.StreamId == kPrivateStream1Id ? packet.SubStreamId : 0;
+  const AudioKind kind = AudioKindOf(packet.Class);
+  std::optional<LpcmPrivateHeader> lpcm;
+  if (kind == kLpcm) {
+    lpcm = ReadLpcmPrivateHeader(payload.first(headerSize));
+  }
+  const std::span<const std::uint8_t> body = payload.subspan(headerSize);
+
+  // VobID mode: the packet goes to the stream of the current angle.
+  TVobStream& entry = EntryOf(packet.StreamId, subStream, false);
+  const bool opened = entry.newFile;
+  const bool metAgain =
+      opened && streamFiles_.Open(entry, *StreamSuffix(packet.StreamId, subStream)) ==
+                    PassStreamFiles::Opening::MetAgain;
+  if (lpcm && entry.stream) {
+    entry.stream->SetLpcmFormat(lpcm->format);
+    if (opened) {
+      streamFiles_.AimPcmFile(entry, lpcm->format, metAgain);
     }
   }
-  return total;
-}
-
-int TIFOData::StillKind() const {
-  if (currentPgc_ == nullptr) {
-    return 1;
-  }
-  const PgcInfo& pgc = *currentPgc_->pgc;
-  const std::size_t index = CellIndexOf(pgc, segVobId_, segCellId_);
-  const bool infiniteStill =
-      index < pgc.cellPlayback.size() && pgc.cellPlayback[index].StillTime() == 255;
-  return infiniteStill ? 2 : 1;
-}
-
-AudioAttributes TIFOData::AudioAttributesOf(int streamNumber) const {
-  // The attribute records are numbered by the program chain's audio
-  // streams, which name the physical stream they play.
-  int record = streamNumber;
-  if (currentPgc_ != nullptr) {
-    for (int position = 1; position <= kPgcAudioStreams; ++position) {
-      if (AudioStreamNumber(currentPgc_->pgc->AudioControl(position)) == streamNumber) {
-        record = position - 1;
-        break;
-      }
-    }
-  }
-  std::array<std::uint8_t, 8> bytes{};
-  if (entry_.IsVmg()) {
-    bytes = entry_.vmgiMat.MenuAudioAttributes(record);
-  } else if (domain_ == VobDomain::Menus) {
-    bytes = entry_.vtsiMat.MenuAudioAttributes(record);
-  } else {
-    bytes = entry_.vtsiMat.TitleAudioAttributes(record);
-  }
-  return DecodeAudioAttributes(bytes);
-}
-
-void TIFOData::RegisterAudioFile(const TVobStream& entry, const PacketContext& packet,
-                                 AudioKind kind, std::span<const std::uint8_t> payload,
-                                 const std::optional<LpcmPrivateHeader>& lpcm) {
-  if (domain_ == VobDomain::Titles && kind == kAc3 && !StartsWithAC3SyncWord(payload)) {
-    context_.log.LogMessage(LogCategory::Warning,
-                            entry.fileName.string() + " AC3-file is not correct!", colours::kRed);
-  }
-  static constexpr int kFirstStream[kAudioKinds] = {0x80, 0x88, 0xA0, 0xC0};
-  const int number =
-      (kind == kMpegAudio ? packet.StreamId : packet.SubStreamId) - kFirstStream[kind];
-
-  AudioFileRecord record;
-  record.file = entry.fileName;
-  record.domain = domain_;
-  record.titleSetNumber = names_.Layout().TitleSetNumber();
-  record.videoAttributes = entry_.IsVmg()                ? entry_.vmgiMat.MenuVideoAttributeWord()
-                           : domain_ == VobDomain::Menus ? entry_.vtsiMat.MenuVideoAttributeWord()
-                                                         : entry_.vtsiMat.TitleVideoAttributeWord();
-  record.streamId = packet.StreamId;
-  record.subStream = packet.StreamId == kPrivateStream1Id ? packet.SubStreamId : 0;
-  record.attributes = AudioAttributesOf(number);
   if (lpcm) {
-    record.lpcm = {lpcm->format.bitsPerSample,
-                   lpcm->format.sampleRate,
-                   lpcm->format.channels,
-                   lpcm->emphasis,
-                   lpcm->mute,
-                   lpcm->dynamicRangeX,
-                   lpcm->dynamicRangeY};
-  }
-  // A start before the video is no time for a menu; a title keeps it as a
-  // negative time code, which the script side flags.
-  const double startMs = audioStartMs_[kind];
-  record.startTime =
-      MsToTimeCode(frameRate_, domain_ == VobDomain::Menus ? std::max(0.0, startMs) : startMs);
-  context_.items.AddAudioItem(record);
-}
-
-std::optional<int> TIFOData::SubpictureAttributeIndex(std::uint8_t subStream) const {
-  // The attribute records are numbered by the program chain's subpicture
-  // streams; any display mode of one may show the sub-stream.
-  if (currentPgc_ == nullptr) {
-    return std::nullopt;
-  }
-  static constexpr SubpictureView kViews[] = {SubpictureView::FourByThree, SubpictureView::Wide,
-                                              SubpictureView::Letterbox, SubpictureView::PanScan};
-  for (int stream = 1; stream <= kPgcSubpictureStreams; ++stream) {
-    const SubpictureControlBytes control = currentPgc_->pgc->SubpictureControl(stream);
-    for (const SubpictureView view : kViews) {
-      if (SubpictureStreamNumber(control, stream, 0, view) == subStream - kFirstSubpicture) {
-        return stream - 1;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-void TIFOData::AppendSubpictureIndex(TVobStream& entry, std::uint8_t subStream) {
-  SubpictureIndexFiles& index = context_.subpictureIndex;
-  const std::filesystem::path folder = entry.fileName.parent_path();
-  SubpictureIndexRecord record;
-  record.streamId = subStream;
-  record.folderHandle = index.Intern(folder.string());
-  if (entry.stream) {
-    record.supOffset = static_cast<std::uint32_t>(entry.stream->BytesWritten());
+    streamFiles_.WriteLpcm(entry, lpcm->format, body);
   } else {
-    std::error_code missing;
-    const std::uintmax_t size = std::filesystem::file_size(entry.fileName, missing);
-    record.supOffset = missing ? 0 : static_cast<std::uint32_t>(size);
+    streamFiles_.Write(entry, body);
   }
-  std::string description = "Not Specified";
-  for (const SubpictureStreamEntry& stream : titleSetStreams_) {
-    if (stream.subStream == subStream) {
-      description = stream.label;
-      break;
-    }
+  // DTS files keep the segment's numbers, the others those of the
+  // navigation pack.
+  if (kind == kDts) {
+    StoreSource(entry, segmenter_.VobID(), segmenter_.CellID());
+  } else {
+    StoreSource(entry, state_->NavVobID, state_->NavCellID);
   }
-  if (const std::optional<int> ifoStream = SubpictureAttributeIndex(subStream)) {
-    const std::array<std::uint8_t, 6> attributes =
-        entry_.vtsiMat.TitleSubpictureAttributes(*ifoStream);
-    record.languageCode = {attributes[2], attributes[3]};
+  if (opened) {
+    items_.AddAudioOnce(entry, packet, body, lpcm);
   }
-  record.domain = domain_;
-  record.vobId = state_->NavVobID;
-  record.cellId = state_->NavCellID;
-  record.position = state_->PacketPts32;
-  record.navPackCount = static_cast<std::uint32_t>(state_->NavPackCount);
-  record.descriptionHandle = index.Intern(description);
-  record.startTime = MsToTimeCode(frameRate_, std::max(0.0, subpicBaseMs_));
-  record.titleSet = static_cast<std::uint32_t>(entry_.titleSetNumber);
-  record.titleSetFromName = static_cast<std::uint32_t>(names_.Layout().TitleSetNumber());
-  record.nameHandle = index.Intern(folder.parent_path().filename().string() + "s");
-  index.AppendIndexRecord(StreamFilePath(context_.projectFolder, baseName_, kSubpictureIndexSuffix),
-                          record, context_.failures);
+  return payload.size();
 }
 
 }  // namespace tarvella

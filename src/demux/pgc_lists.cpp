@@ -85,6 +85,17 @@ const TPGCEntry* FindPgcOf(const TPGCList& pgcs, std::uint32_t vobId, std::uint3
   return last;
 }
 
+TTimeCode CellPlaybackTimeOf(const TPGCList& pgcs, VobDomain domain, std::uint32_t vobId,
+                             std::uint32_t cellId) {
+  const TPGCEntry* pgc = FindPgcOf(pgcs, vobId, cellId, domain);
+  if (pgc == nullptr) {
+    return {};
+  }
+  const std::size_t index = CellIndexOf(*pgc->pgc, vobId, cellId);
+  return index < pgc->pgc->cellPlayback.size() ? pgc->pgc->cellPlayback[index].playbackTime
+                                               : TTimeCode{};
+}
+
 TVobInfoArray TVobInfoArray::Build(const TPGCList& pgcs) {
   TVobInfoArray table;
   for (const TPGCEntry& entry : pgcs) {

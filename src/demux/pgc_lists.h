@@ -37,6 +37,11 @@ std::size_t CellIndexOf(const PgcInfo& pgc, std::uint32_t vobId, std::uint32_t c
 const TPGCEntry* FindPgcOf(const TPGCList& pgcs, std::uint32_t vobId, std::uint32_t cellId,
                            VobDomain domain);
 
+// The playback time of (vobId, cellId) in the program chain that plays it;
+// zero when none does.
+TTimeCode CellPlaybackTimeOf(const TPGCList& pgcs, VobDomain domain, std::uint32_t vobId,
+                             std::uint32_t cellId);
+
 // One cell of a VobID as the program chains play it.
 struct TVobCell {
   std::uint8_t cellId = 0;

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "demux/pgc_lists.h"
+#include "demux/segment_clock.h"
+#include "ifo/vob_domain.h"
+#include "project/stream_file_names.h"
+#include "report/log_sink.h"
+#include "tracks/demux_sinks.h"
+#include "vob/nav_pack.h"
+#include "vob/vob_map.h"
+
+namespace tarvella {
+
+// How the navigation packs of a pass cut its VOB set into segments: by
+// CellID, or by VobID with the cells of one VobID merged; an angle block
+// or an interleaved VobID opens a segment of its own. Every finished
+// segment goes into the track list with its scenes and palette.
+class DemuxSegmenter {
+ public:
+  struct Parts {
+    VobDomain domain = VobDomain::Titles;
+    // 0 cuts by CellID, any other mode merges the cells of a VobID.
+    int modeOption = 0;
+    double frameRate = 0.0;
+    // The program chains of the domain.
+    const TPGCList& pgcs;
+    const OutputNames& names;
+    int entryIndex = 0;
+    LogSink& log;
+    TrackListSink& trackList;
+    PgcPaletteList& palettes;
+    // A segment begins that writes stream files of its own.
+    std::function<void()> newStreamFiles;
+  };
+
+  explicit DemuxSegmenter(Parts parts);
+
+  void StartPass();
+  // The pass's scan of its VOB set, before the first navigation step.
+  void UseCells(const VobMap& cells) { cells_ = &cells; }
+
+  // A DSI packet of (vobId, cellId): finds its program chain and angle,
+  // and logs an angle the first time the pass meets it.
+  void NoteCell(std::uint16_t vobId, std::uint8_t cellId);
+  // Then the cell either goes on in the current segment or starts the next.
+  void PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
+  // A PCI packet of (vobId, cellId): counts it for its scene.
+  void PciStep(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& previousNav);
+  // The end of the pass: the last segment goes into the track list.
+  void FinishPass();
+
+  std::uint16_t VobID() const { return segVobId_; }
+  std::uint8_t CellID() const { return segCellId_; }
+  int Angle() const { return angle_; }
+  // The segment holds the cells of its VobID (or of an angle block) merged.
+  bool MergeCells() const { return mergeCells_; }
+  const std::filesystem::path& BaseName() const { return baseName_; }
+  // The program chain of the last DSI packet; null when none plays it.
+  const TPGCEntry* CurrentPgc() const { return currentPgc_; }
+  bool Interleaved(std::uint16_t vobId) const { return interleavedVobIds_.contains(vobId); }
+  const std::vector<SceneRecord>& SceneList() const { return sceneList_; }
+  const std::set<std::uint16_t>& InsertedVobIDs() const { return insertedVobIds_; }
+  SegmentClock& Clock() { return clock_; }
+  const SegmentClock& Clock() const { return clock_; }
+  // The number of the next unit of a subpicture sub-stream (0x20-0x3F);
+  // every segment counts from 1.
+  int& UnitNumber(std::uint8_t subStream) { return unitNumbers_[subStream - kFirstSubpicture]; }
+
+ private:
+  static constexpr std::uint8_t kFirstSubpicture = 0x20;
+
+  int AngleFor(std::uint32_t vobId, std::uint32_t cellId) const;
+  void StartNewSegment(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
+  void StartMergedSegment(std::uint16_t vobId);
+  void StartCellSegment(std::uint16_t vobId, std::uint8_t cellId);
+  void BeginSegmentStreams();
+  void AddCellScene(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
+  bool SeamlessInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const;
+  void FinishSegment(std::uint16_t vobId, std::uint8_t cellId);
+  void EnterIntoTrackList(std::uint16_t vobId, std::uint8_t cellId);
+  void ResetUnitNumbers() { unitNumbers_.fill(1); }
+
+  Parts parts_;
+  const VobMap* cells_ = nullptr;
+
+  std::uint16_t segVobId_ = 0;
+  std::uint8_t segCellId_ = 0;
+  bool mergeCells_ = false;
+  bool prevMergeCells_ = false;
+  bool forceNewSegment_ = false;
+  int angle_ = 0;
+  int prevAngle_ = 0;
+  std::uint32_t interleave_ = 0;
+  const TPGCEntry* currentPgc_ = nullptr;
+  std::filesystem::path baseName_;
+
+  SegmentClock clock_;
+  TTimeCode vobIdElapsed_;
+  std::uint32_t cellStartPtm_ = 0;
+  std::uint32_t prevCellStartPtm_ = 0;
+  std::array<int, 32> unitNumbers_{};
+
+  std::vector<SceneRecord> sceneList_;
+  std::vector<std::pair<std::uint16_t, int>> anglesList_;  // VobID, angle number
+  std::set<std::uint16_t> interleavedVobIds_;
+  std::set<std::uint16_t> insertedVobIds_;
+  std::map<std::pair<std::uint16_t, int>, std::uint32_t> vobuCounts_;
+  int paletteIndex_ = 0;
+};
+
+}  // namespace tarvella

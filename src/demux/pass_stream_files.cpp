@@ -1,0 +1,175 @@
+#include "demux/pass_stream_files.h"
+
+#include <system_error>
+
+#include "demux/ifo_data.h"
+#include "platform/file_names.h"
+#include "project/stream_file_names.h"
+#include "report/colours.h"
+
+namespace tarvella {
+
+namespace {
+
+bool IsSubpictureEntry(const TVobStream& entry) {
+  return entry.streamId == kPrivateStream1Id &&
+         StreamIdInRange(static_cast<std::uint8_t>(entry.subStreamId), 0x20, 0x3F);
+}
+
+bool IsPcmFile(const std::filesystem::path& file) {
+  return SameNameIgnoringCase(file.extension().string(), ".pcm");
+}
+
+// `number` (2 on) + ".wav" after the .pcm file's name, or the next number
+// that no file has.
+std::filesystem::path NumberedWavFile(const std::filesystem::path& pcmFile, std::size_t number) {
+  std::error_code ignored;
+  for (;; ++number) {
+    std::filesystem::path wav = pcmFile;
+    wav.replace_extension();
+    wav += "_" + std::to_string(number) + ".wav";
+    if (!std::filesystem::exists(wav, ignored)) {
+      return wav;
+    }
+  }
+}
+
+}  // namespace
+
+PassStreamFiles::PassStreamFiles(DemuxContext& context, VobDomain domain, bool writeSupFiles,
+                                 const DemuxSegmenter& segment)
+    : context_(context),
+      domain_(domain),
+      writeSupFiles_(writeSupFiles),
+      segment_(segment),
+      owner_{context.failures, context.closeHooks},
+      streams_(owner_),
+      lpcmCarry_(context.log) {}
+
+void PassStreamFiles::StartPass() {
+  segmentSerial_ = 0;
+  streamFileSegments_.clear();
+  reportedMetAgain_.clear();
+  pcmFiles_.clear();
+}
+
+void PassStreamFiles::NewSegment() {
+  ++segmentSerial_;
+  streams_.MarkAllNew();
+}
+
+void PassStreamFiles::EndVobFile(const std::filesystem::path& nextVobFile) {
+  streams_.DropPcm(nextVobFile);
+  streams_.CloseAll();
+}
+
+void PassStreamFiles::CloseAll(const std::filesystem::path& nextVobFile) {
+  lpcmCarry_.LeaveOutAll();
+  // A .pcm file is only left unconverted when a VOB file follows that goes
+  // on with it; after the last file of the set none does.
+  streams_.DropPcm(nextVobFile);
+  streams_.CloseAll();
+  if (nextVobFile.empty()) {
+    streams_.ConvertDroppedPcm();
+  }
+}
+
+PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::string& suffix,
+                                               const std::filesystem::path& file) {
+  if (entry.stream) {
+    entry.stream->Close();
+    entry.stream.reset();
+  }
+  entry.newFile = false;
+  entry.fileName =
+      file.empty() ? StreamFilePath(context_.projectFolder, segment_.BaseName(), suffix) : file;
+  streams_.ConvertDroppedPcm(entry, entry.fileName);
+  const bool metAgain = NoteStreamFile(entry.fileName);
+  std::error_code ignored;
+  const bool subpicture = IsSubpictureEntry(entry);
+  if (subpicture) {
+    std::filesystem::create_directories(entry.fileName.parent_path(), ignored);
+  }
+  if (metAgain && !IsPcmFile(entry.fileName)) {
+    ReportMetAgain(entry.fileName, entry.fileName, true);
+  }
+  if (subpicture && domain_ == VobDomain::Titles && context_.settings.MemoryManager == 2) {
+    // A complex disc keeps no subpicture file open: every payload is
+    // appended on its own.
+    return metAgain                                           ? Opening::MetAgain
+           : std::filesystem::exists(entry.fileName, ignored) ? Opening::Appended
+                                                              : Opening::Created;
+  }
+  entry.stream =
+      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.settings.MemoryManager);
+  entry.stream->SetConvertSupOnClose(writeSupFiles_);
+  entry.stream->SetConvertPcmOnClose(true);
+  if (metAgain) {
+    return Opening::MetAgain;
+  }
+  return !entry.stream->Existed() && !entry.stream->Failed() ? Opening::Created : Opening::Appended;
+}
+
+bool PassStreamFiles::NoteStreamFile(const std::filesystem::path& file) {
+  const auto [written, first] = streamFileSegments_.try_emplace(file, segmentSerial_);
+  const bool metAgain = !first && written->second != segmentSerial_;
+  written->second = segmentSerial_;
+  return metAgain;
+}
+
+void PassStreamFiles::ReportMetAgain(const std::filesystem::path& original,
+                                     const std::filesystem::path& file, bool continued) {
+  if (!reportedMetAgain_.insert(file).second) {
+    return;
+  }
+  std::string what = original.filename().string();
+  if (continued && original == file) {
+    what += " continued.";
+  } else {
+    what += (continued ? " continued in " : " left alone: written to ") + file.filename().string() +
+            ".";
+  }
+  const std::uint16_t segVobId = segment_.VobID();
+  const std::uint8_t segCellId = segment_.CellID();
+  context_.log.LogMessage(LogCategory::Warning,
+                          "Segment VOB ID: " + std::to_string(segVobId) +
+                              " - CELL ID: " + std::to_string(segCellId) + " met again: " + what,
+                          colours::kRed);
+  if (context_.segmentMetAgain) {
+    context_.segmentMetAgain(segVobId, segCellId, file, continued);
+  }
+}
+
+void PassStreamFiles::AimPcmFile(TVobStream& entry, const LpcmFormat& format, bool metAgain) {
+  PcmFileRecord& record = pcmFiles_[entry.fileName];
+  if (record.wavs.empty()) {
+    record.wavs.emplace_back(format, WithExtension(entry.fileName, ".wav"));
+  } else if (metAgain) {
+    // A .pcm file that was kept holds the earlier stretches already
+    // converted; a deleted one starts afresh.
+    const std::uint64_t converted = entry.stream->BytesWritten();
+    const bool sameFormat = record.wavs.back().first == format;
+    if (!sameFormat) {
+      record.wavs.emplace_back(format, NumberedWavFile(entry.fileName, record.wavs.size() + 1));
+    }
+    record.target = WavTarget{record.wavs.back().second, sameFormat, converted};
+    ReportMetAgain(entry.fileName, record.wavs.back().second, sameFormat);
+  }
+  entry.stream->SetWavTarget(record.target);
+}
+
+void PassStreamFiles::Write(TVobStream& entry, std::span<const std::uint8_t> bytes) {
+  if (entry.stream) {
+    entry.stream->Write(bytes);
+  } else if (!entry.fileName.empty() && IsSubpictureEntry(entry)) {
+    AppendToFile(entry.fileName, bytes, context_.failures);
+  }
+}
+
+void PassStreamFiles::WriteLpcm(TVobStream& entry, const LpcmFormat& format,
+                                std::span<const std::uint8_t> bytes) {
+  lpcmCarry_.Write(entry.Key(), format, segmentSerial_, entry.fileName, bytes,
+                   [&](std::span<const std::uint8_t> whole) { Write(entry, whole); });
+}
+
+}  // namespace tarvella
