@@ -21,11 +21,8 @@ namespace {
 
 constexpr std::uint8_t kFirstSubpicture = 0x20;
 
-int EngineModeOption(const SettingsRecord& settings, VobDomain domain) {
-  // Auto Main detection only presets the VTS list's boxes; the engine then
-  // works as in VobID mode.
-  const int mode = ModeOption(settings, domain);
-  return mode == 3 ? 1 : mode;
+DemuxMode PassMode(const DemuxOptions& options, VobDomain domain) {
+  return WorkingMode(domain == VobDomain::Menus ? options.menuMode : options.titleMode);
 }
 
 bool AnyMenuCell(const TPGCList& pgcs) {
@@ -65,33 +62,17 @@ std::filesystem::path NumberedWavFile(const std::filesystem::path& pcmFile, std:
 
 }  // namespace
 
-std::optional<std::string> UnsupportedDemuxMode(const SettingsRecord& settings, bool mainModeFlag) {
-  if (settings.MenuMode == 4) {
-    return "MenuMode 4 (PTS) is not available yet: choose MenuMode 0 (CellID) or 1 (VobID).";
-  }
-  if (settings.TitleMode == 4) {
-    return "TitleMode 4 (PTS) is not available yet: choose TitleMode 0 (CellID), 1 (VobID) or 3.";
-  }
-  if (settings.TitleMode == 2) {
-    return "TitleMode 2 (Main) is not available yet: choose TitleMode 0 (CellID), 1 (VobID) or 3.";
-  }
-  if (mainModeFlag) {
-    return "The Main mode of a title set is not available yet: clear its box in the VTS list.";
-  }
-  return std::nullopt;
-}
-
 TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain domain)
     : context_(context),
       entry_(context.ifo.entries.at(entryIndex)),
       entryIndex_(entryIndex),
       domain_(entry_.IsVmg() ? VobDomain::Menus : domain),
-      modeOption_(EngineModeOption(context.settings, domain_)),
+      mode_(PassMode(context.options, domain_)),
       frameRate_(DefaultFrameRate()),
       menuPgcs_(MenuPgcList(entry_)),
       titlePgcs_(TitlePgcList(entry_)),
       preDemux_(TVobInfoArray::Build(domain_ == VobDomain::Menus ? menuPgcs_ : titlePgcs_)),
-      names_(entry_, domain_, modeOption_,
+      names_(entry_, domain_, mode_,
              [this](int vobId) {
                return scanner_ ? static_cast<int>(
                                      scanner_->CellCountOf(static_cast<std::uint32_t>(vobId)))
@@ -105,15 +86,11 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
       streams_(owner_),
       parser_(*this, context.log),
       lpcmCarry_(context.log) {
-  if (const std::optional<std::string> refused =
-          UnsupportedDemuxMode(context.settings, context.mainModeFlag)) {
-    throw EUnsupportedDemuxMode(*refused);
-  }
-  writeSupFiles_ = domain_ == VobDomain::Menus || !context.settings.TitleMakeSup;
+  writeSupFiles_ = domain_ == VobDomain::Menus || !context.options.titleMakeSup;
   std::error_code ignored;
-  if (!std::filesystem::exists(entry_.fileName, ignored) && context.settings.ShowErrorMsg) {
-    context.host.ShowMessage("File " + entry_.fileName.string() + "does not exist.", "Error!",
-                             MessageIcon::Error);
+  if (!std::filesystem::exists(entry_.fileName, ignored) && context.options.showErrorMessages &&
+      context.messages.error) {
+    context.messages.error("File " + entry_.fileName.string() + "does not exist.");
   }
 }
 
@@ -200,7 +177,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   firstVobFile_ = files.front();
   currentVobFile_ = firstVobFile_;
   auto scanner = std::make_shared<TVobScaut>(firstVobFile_);
-  VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
+  VobScanOptions options = context_.options.scan;
   options.aborted = context_.aborted;
   options.onReadError = context_.onReadError;
   // The quick scan counts at the share of its cost.
@@ -210,7 +187,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
       context_.bytesRead(full ? bytes : bytes / kQuickScanCostDivisor);
     };
   }
-  scanner->Scan(options, context_.log, context_.host);
+  scanner->Scan(options, context_.log, context_.progress);
   scanner_ = scanner;
   context_.scanners.File(static_cast<int>(entryIndex_), domain_, scanner);
 
@@ -234,8 +211,8 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
 bool TIFOData::DemuxFile(const std::filesystem::path& file) {
   const std::string name = UpperCase(file.filename().string());
   VobInputFile input(file, context_.onReadError);
-  context_.host.SetStatus(0, "Open VOB file: " + name);
-  context_.host.SetStatus(3, ScanFileSizeText(input.Size()));
+  context_.progress.SetStatus(StatusField::Activity, "Open VOB file: " + name);
+  context_.progress.SetStatus(StatusField::FileSize, ScanFileSizeText(input.Size()));
   for (const std::string& line :
        {"Open VOB file: " + name, "Preparing Demuxing of VOB File: " + name,
         std::string("Creating Demuxer info"), std::string("Demuxing...")}) {
@@ -249,7 +226,7 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
     if (context_.bytesRead) {
       context_.bytesRead(read);
     }
-    context_.host.Pump();
+    context_.progress.Pump();
     if (Aborted()) {
       aborted = true;
       break;
@@ -265,16 +242,16 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
 }
 
 void TIFOData::ShowPackProgress(std::uint64_t position, std::uint64_t maximum) {
-  context_.host.SetProgress(ProgressBar::Current, static_cast<std::int64_t>(position),
-                            static_cast<std::int64_t>(maximum));
+  context_.progress.SetPosition(static_cast<std::int64_t>(position),
+                                static_cast<std::int64_t>(maximum));
   const std::pair<std::uint16_t, std::uint8_t> segment{segVobId_, segCellId_};
   if (segment == shownSegment_) {
     return;
   }
   shownSegment_ = segment;
   if (angle_ == 0) {
-    context_.host.SetStatus(1, "VOB ID: " + std::to_string(segVobId_));
-    context_.host.SetStatus(2, "CELL ID: " + std::to_string(segCellId_));
+    context_.progress.SetStatus(StatusField::VobId, "VOB ID: " + std::to_string(segVobId_));
+    context_.progress.SetStatus(StatusField::CellId, "CELL ID: " + std::to_string(segCellId_));
   }
   if (segVobId_ != 0) {
     context_.log.LogMessage(LogCategory::Info, "Demuxing: VOB ID: " + std::to_string(segVobId_) +
@@ -333,7 +310,9 @@ void TIFOData::ExtensionStartCode(PackParseState& state) {
   constexpr std::string_view kExtensionMessage = "MPEG Extension start code";
   if (!extensionCodeShown_) {
     extensionCodeShown_ = true;
-    context_.host.ShowMessage(kExtensionMessage, kPlainMessageCaption, MessageIcon::Warning);
+    if (context_.messages.warning) {
+      context_.messages.warning(kExtensionMessage);
+    }
   }
   context_.log.LogMessage(
       LogCategory::Warning,
@@ -402,7 +381,7 @@ void TIFOData::PtsBookkeeping(const PacketContext& packet) {
                              : packet.Class == StreamClass::Dts  ? kDts
                              : packet.Class == StreamClass::Lpcm ? kLpcm
                                                                  : kMpegAudio;
-      const bool fromNavigation = context_.settings.AudioTimeNavigation && !videoPtsMet_;
+      const bool fromNavigation = context_.options.audioTimeNavigation && !videoPtsMet_;
       audioStartMs_[kind] = ptsMs - (fromNavigation ? navStartMs : videoStartMs_);
       break;
     }
@@ -435,7 +414,7 @@ TIFOData::StreamFileOpening TIFOData::CreateStream(TVobStream& entry, const std:
   if (metAgain && !IsPcmFile(entry.fileName)) {
     ReportMetAgain(entry.fileName, entry.fileName, true);
   }
-  if (subpicture && domain_ == VobDomain::Titles && context_.settings.MemoryManager == 2) {
+  if (subpicture && domain_ == VobDomain::Titles && context_.options.memoryManager == 2) {
     // A complex disc keeps no subpicture file open: every payload is
     // appended on its own.
     return metAgain                                           ? StreamFileOpening::MetAgain
@@ -443,7 +422,7 @@ TIFOData::StreamFileOpening TIFOData::CreateStream(TVobStream& entry, const std:
                                                               : StreamFileOpening::Created;
   }
   entry.stream =
-      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.settings.MemoryManager);
+      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.options.memoryManager);
   entry.stream->SetConvertSupOnClose(writeSupFiles_);
   entry.stream->SetConvertPcmOnClose(true);
   if (metAgain) {

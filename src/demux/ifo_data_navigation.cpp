@@ -84,8 +84,8 @@ void TIFOData::DsiStep(PackParseState& state, std::span<const std::uint8_t> /*ds
       forceNewSegment_ = true;
     }
   }
-  context_.host.SetStatus(1, "VOB ID: " + std::to_string(vobId));
-  context_.host.SetStatus(2, "CELL ID: " + std::to_string(cellId));
+  context_.progress.SetStatus(StatusField::VobId, "VOB ID: " + std::to_string(vobId));
+  context_.progress.SetStatus(StatusField::CellId, "CELL ID: " + std::to_string(cellId));
 
   const bool sameCell = vobId == segVobId_ && cellId == segCellId_;
   if ((sameCell || angle_ != 0) && !forceNewSegment_) {
@@ -95,14 +95,14 @@ void TIFOData::DsiStep(PackParseState& state, std::span<const std::uint8_t> /*ds
     StartNewSegment(vobId, cellId);
   }
   cellElapsed_ = state.NavCellElapsed;
-  if (state.CurrentNav.HighlightStatus() == 1 && context_.settings.SUPMode != 0) {
+  if (state.CurrentNav.HighlightStatus() == 1 && context_.options.supMode != 0) {
     WriteHighlight();
   }
 }
 
 void TIFOData::StartNewSegment(std::uint16_t vobId, std::uint8_t cellId) {
   prevMergeCells_ = mergeCells_;
-  mergeCells_ = modeOption_ != 0;
+  mergeCells_ = !CutsEveryCell(mode_);
   if (domain_ == VobDomain::Menus || !mergeCells_) {
     ResetUnitCounters();
   }

@@ -5,7 +5,10 @@
 #include "audio/wave_lib.h"
 #include "demux/close_conversions.h"
 #include "demux/ifo_data.h"
+#include "engine/demux_mode_refusal.h"
 #include "engine/engine.h"
+#include "engine/host_ports.h"
+#include "engine/layer_options.h"
 #include "engine/read_error_dialog.h"
 #include "engine/run_data.h"
 #include "report/colours.h"
@@ -43,7 +46,7 @@ class PassTrackSink final : public TrackListSink {
       context.domain = pass_->Domain();
       context.titleSet = pass_->Entry().titleSetNumber;
       context.mainMode = pass_->MainModeFlag();
-      context.modeOption = pass_->ModeOption();
+      context.mode = pass_->Mode();
       context.cells = pass_->ScannedCells();
       context.names = &pass_->Names();
       context.subpictureNames = &pass_->SubpictureNames();
@@ -88,7 +91,7 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
   TIFOData* current = nullptr;
   CloseConversionSteps conversions{
       .log = engine.Log(),
-      .host = engine.host(),
+      .messages = HostDemuxMessages(engine.host()),
       .deletePcm = engine.Settings().DeletePCM,
       .showStatus = {},
       .currentVideoSize =
@@ -103,10 +106,12 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
       .failures = &engine.Failures()};
   // The run's total bar follows every pack the pass reads.
   const auto packsRead = [&engine](std::uint64_t bytes) { engine.Progress().Advance(bytes); };
+  HostProgress progress(engine.host());
   DemuxContext context{.ifo = engine.Ifo(),
-                       .settings = engine.Settings(),
+                       .options = DemuxOptionsOf(engine.Settings()),
                        .log = engine.Log(),
-                       .host = engine.host(),
+                       .progress = progress,
+                       .messages = HostDemuxMessages(engine.host()),
                        .projectFolder = projectFolder,
                        .aborted = [&engine] { return engine.Aborted(); },
                        .scanners = run.scanners,
@@ -127,12 +132,11 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                        .damage = &engine.Damage(),
                        .bytesRead = packsRead,
                        .onReadError = MakeReadErrorDialog(engine.Log(), engine.host())};
-  std::unique_ptr<TIFOData> pass;
-  try {
-    pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
-  } catch (const EUnsupportedDemuxMode&) {
+  if (UnsupportedDemuxMode(context.options, context.mainModeFlag)) {
     return false;
   }
+  const auto pass =
+      std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
   current = pass.get();
   trackSink.Follow(pass.get());
   try {

@@ -41,15 +41,19 @@ void Engine::LoadSettings() {
 
 bool Engine::SaveSettings() {
   if (unread_settings_ && !options_.batchMode) {
-    ShowSavedDestination(settings_, options_.batchMode, &host_);
+    ShowSavedDestination(settings_, options_.batchMode, DestinationLabel());
     WarnSettingsNotSaved(unread_settings_);
     return false;
   }
-  if (!tarvella::SaveSettings(store_, settings_, options_.batchMode, &host_)) {
+  if (!tarvella::SaveSettings(store_, settings_, options_.batchMode, DestinationLabel())) {
     WarnSettingsNotSaved(store_.LastFailure());
     return false;
   }
   return true;
+}
+
+DestinationDisplay Engine::DestinationLabel() {
+  return [this](std::string_view label) { host_.ShowDestination(label); };
 }
 
 void Engine::WarnSettingsNotSaved(const std::optional<SettingsStoreFailure>& failure) {

@@ -12,6 +12,7 @@
 #include "ifo/video_attributes.h"
 #include "platform/settings_store.h"
 #include "project/output_failures.h"
+#include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
 #include "vob/source_damage.h"
 
@@ -87,6 +88,8 @@ class Engine {
 
  private:
   void WarnSettingsNotSaved(const std::optional<SettingsStoreFailure>& failure);
+  // The destination label of the window, where a save shows the destination.
+  DestinationDisplay DestinationLabel();
 
   Host& host_;
   SettingsStore& store_;

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/host.h"
 #include "platform/native_path.h"
 #include "settings/path_shortening.h"
 #include "settings/settings_keys.h"
@@ -227,18 +226,19 @@ SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bo
   return result;
 }
 
-void ShowSavedDestination(SettingsRecord& record, bool batchMode, Host* host) {
+void ShowSavedDestination(SettingsRecord& record, bool batchMode,
+                          const DestinationDisplay& showDestination) {
   if (!batchMode) {
     record.LastOpenProjectPath = WithTrailingSeparator(std::move(record.LastOpenProjectPath));
   }
-  if (host != nullptr) {
-    host->ShowDestination(
-        ShortenPathForLabel(record.LastOpenProjectPath, kSavedDestinationLabelLength));
+  if (showDestination) {
+    showDestination(ShortenPathForLabel(record.LastOpenProjectPath, kSavedDestinationLabelLength));
   }
 }
 
-bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, Host* host) {
-  ShowSavedDestination(record, batchMode, host);
+bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode,
+                  const DestinationDisplay& showDestination) {
+  ShowSavedDestination(record, batchMode, showDestination);
   if (batchMode) {
     return true;
   }

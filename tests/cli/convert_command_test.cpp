@@ -28,6 +28,7 @@
 #include "demux/close_conversions.h"
 #include "disc/test_discs.h"
 #include "engine/engine.h"
+#include "engine/host_ports.h"
 #include "platform/user_settings_store.h"
 #include "settings/settings_persistence.h"
 #include "support/config_folder.h"
@@ -740,7 +741,7 @@ TEST_F(ConvertCommandTest, TheJsonLogHoldsTheNoticeOfAReplacedWavFile) {
       [&pcm](Engine& engine) {
         CloseConversionSteps steps{
             .log = engine.Log(),
-            .host = engine.host(),
+            .messages = HostDemuxMessages(engine.host()),
             .deletePcm = false,
             .showStatus = {},
             .currentVideoSize = {},
