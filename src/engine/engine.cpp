@@ -32,7 +32,8 @@ Engine::Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Option
                  }) {}
 
 void Engine::LoadSettings() {
-  const SettingsLoadResult loaded = tarvella::LoadSettings(store_, settings_, options_.batchMode);
+  const SettingsLoadResult loaded =
+      LoadSettingsWithOverrides(store_, settings_, options_.batchMode, options_.overrides);
   unread_settings_ = loaded.failure;
   if (const auto warning = SettingsLoadWarning(loaded)) {
     log_.LogMessage(LogCategory::Warning, *warning, colours::kRed);

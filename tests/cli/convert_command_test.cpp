@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/cli/exit_status.h"
-#include "app/cli/setting_overrides.h"
+#include "settings/setting_overrides.h"
 #include "demux/close_conversions.h"
 #include "disc/test_discs.h"
 #include "engine/engine.h"
