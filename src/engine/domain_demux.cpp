@@ -5,7 +5,6 @@
 #include "audio/wave_lib.h"
 #include "demux/close_conversions.h"
 #include "demux/ifo_data.h"
-#include "engine/demux_mode_refusal.h"
 #include "engine/engine.h"
 #include "engine/host_ports.h"
 #include "engine/layer_options.h"
@@ -132,9 +131,6 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                        .damage = &engine.Damage(),
                        .bytesRead = packsRead,
                        .onReadError = MakeReadErrorDialog(engine.Log(), engine.host())};
-  if (UnsupportedDemuxMode(context.options, context.mainModeFlag)) {
-    return false;
-  }
   const auto pass =
       std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
   current = pass.get();
