@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "bench_registry.h"
-#include "engine/host.h"
+#include "engine/host_ports.h"
 #include "report/log_sink.h"
 #include "silent_host.h"
 #include "vob/vob_scanner.h"
@@ -19,7 +19,8 @@ void ScanTitle(const tarvella::bench::LargeTitle& title, bool full) {
   tarvella::VobScanOptions options;
   options.fullScan = full;
   tarvella::TVobScaut scanner(title.vobFiles.front());
-  scanner.Scan(options, log, host);
+  tarvella::HostProgress progress(host);
+  scanner.Scan(options, log, progress);
   // Checks that the whole set was walked.
   if (!scanner.MapPrepared() || scanner.Files().size() != title.vobFiles.size() ||
       scanner.Cells().empty()) {

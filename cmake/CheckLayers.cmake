@@ -2,11 +2,10 @@
 # when a file of one layer includes a file of a later layer or of a front end.
 #
 #   cmake -DSOURCE_DIR=src -DLAYERS=report,media,... -DFRONT_ENDS=app
-#         [-DALLOWED=file>include,...] -P CheckLayers.cmake
+#         -P CheckLayers.cmake
 #
 # LAYERS lists the layer folders bottom to top; FRONT_ENDS are the folders
-# above every layer. ALLOWED names includes that are let through, each as the
-# including file and the included file relative to SOURCE_DIR.
+# above every layer.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SOURCE_DIR LAYERS)
@@ -17,7 +16,6 @@ endforeach()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 string(REPLACE "," ";" layers "${LAYERS}")
 string(REPLACE "," ";" front_ends "${FRONT_ENDS}")
-string(REPLACE "," ";" allowed "${ALLOWED}")
 list(APPEND layers ${front_ends})
 list(LENGTH layers front_end_rank)
 list(LENGTH front_ends front_end_count)
@@ -45,9 +43,6 @@ foreach(folder IN LISTS layers)
       string(REGEX REPLACE "/.*" "" included_folder "${included}")
       folder_rank(${included_folder} included_rank)
       if(included_rank LESS 0 OR included_rank LESS_EQUAL own_rank)
-        continue()
-      endif()
-      if("${source}>${included}" IN_LIST allowed)
         continue()
       endif()
       string(APPEND faults "  ${source} includes ${included}\n")

@@ -34,7 +34,9 @@ void ConvertPcm(const CloseConversionSteps& steps, const ClosedStreamFile& close
   if (!target.append && std::filesystem::exists(wav, ignored)) {
     // A message box alone would leave no trace in a saved log.
     const std::string replaced = "File " + pcmName + " exists!";
-    steps.host.ShowMessage(replaced, kPlainMessageCaption, MessageIcon::None);
+    if (steps.messages.note) {
+      steps.messages.note(replaced);
+    }
     steps.log.LogMessage(LogCategory::Warning, replaced, colours::kRed);
   }
   steps.log.LogMessage(LogCategory::Info, "Convert file " + pcmName + " from pcm to wav.");

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "demux/demux_messages.h"
 #include "demux/vob_file_stream.h"
-#include "engine/host.h"
 #include "project/output_failures.h"
 #include "report/log_sink.h"
 
@@ -16,7 +16,8 @@ namespace tarvella {
 // written.
 struct CloseConversionSteps {
   LogSink& log;
-  Host& host;
+  // Shows the note that a .wav file is replaced.
+  DemuxMessages messages;
   // The DeletePCM option: a converted .pcm file goes.
   bool deletePcm = true;
   // Shows " Create " and the bitmap's name while a .sup file is decoded.

@@ -105,7 +105,7 @@ void DemuxSegmenter::PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const C
 void DemuxSegmenter::StartNewSegment(std::uint16_t vobId, std::uint8_t cellId,
                                      const ConvertedPci& nav) {
   prevMergeCells_ = mergeCells_;
-  mergeCells_ = parts_.modeOption != 0;
+  mergeCells_ = !CutsEveryCell(parts_.mode);
   if (parts_.domain == VobDomain::Menus || !mergeCells_) {
     ResetUnitNumbers();
   }

@@ -29,8 +29,8 @@ class DemuxSegmenter {
  public:
   struct Parts {
     VobDomain domain = VobDomain::Titles;
-    // 0 cuts by CellID, any other mode merges the cells of a VobID.
-    int modeOption = 0;
+    // CellID mode cuts every cell; the others merge the cells of a VobID.
+    DemuxMode mode = DemuxMode::VobId;
     double frameRate = 0.0;
     // The program chains of the domain.
     const TPGCList& pgcs;

@@ -18,11 +18,8 @@ namespace tarvella {
 
 namespace {
 
-int EngineModeOption(const SettingsRecord& settings, VobDomain domain) {
-  // Auto Main detection only presets the VTS list's boxes; the engine then
-  // works as in VobID mode.
-  const int mode = ModeOption(settings, domain);
-  return mode == 3 ? 1 : mode;
+DemuxMode PassMode(const DemuxOptions& options, VobDomain domain) {
+  return WorkingMode(domain == VobDomain::Menus ? options.menuMode : options.titleMode);
 }
 
 bool AnyMenuCell(const TPGCList& pgcs) {
@@ -39,33 +36,17 @@ const TitleSearchTable* TitleSearchOf(const IfoSet& ifo) {
 
 }  // namespace
 
-std::optional<std::string> UnsupportedDemuxMode(const SettingsRecord& settings, bool mainModeFlag) {
-  if (settings.MenuMode == 4) {
-    return "MenuMode 4 (PTS) is not available yet: choose MenuMode 0 (CellID) or 1 (VobID).";
-  }
-  if (settings.TitleMode == 4) {
-    return "TitleMode 4 (PTS) is not available yet: choose TitleMode 0 (CellID), 1 (VobID) or 3.";
-  }
-  if (settings.TitleMode == 2) {
-    return "TitleMode 2 (Main) is not available yet: choose TitleMode 0 (CellID), 1 (VobID) or 3.";
-  }
-  if (mainModeFlag) {
-    return "The Main mode of a title set is not available yet: clear its box in the VTS list.";
-  }
-  return std::nullopt;
-}
-
 TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain domain)
     : context_(context),
       entry_(context.ifo.entries.at(entryIndex)),
       entryIndex_(entryIndex),
       domain_(entry_.IsVmg() ? VobDomain::Menus : domain),
-      modeOption_(EngineModeOption(context.settings, domain_)),
+      mode_(PassMode(context.options, domain_)),
       frameRate_(DefaultFrameRate()),
       menuPgcs_(MenuPgcList(entry_)),
       titlePgcs_(TitlePgcList(entry_)),
       preDemux_(TVobInfoArray::Build(DomainPgcs())),
-      names_(entry_, domain_, modeOption_,
+      names_(entry_, domain_, mode_,
              [this](int vobId) {
                return scanner_ ? static_cast<int>(
                                      scanner_->CellCountOf(static_cast<std::uint32_t>(vobId)))
@@ -75,9 +56,9 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                                                     : SubpictureStreamList{}),
       subpictureNames_(names_, context.projectFolder, titleSetStreams_, context.mainModeFlag,
                        context.subfolders),
-      writeSupFiles_(domain_ == VobDomain::Menus || !context.settings.TitleMakeSup),
+      writeSupFiles_(domain_ == VobDomain::Menus || !context.options.titleMakeSup),
       segmenter_({.domain = domain_,
-                  .modeOption = modeOption_,
+                  .mode = mode_,
                   .frameRate = frameRate_,
                   .pgcs = DomainPgcs(),
                   .names = names_,
@@ -106,14 +87,10 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                         .failures = context.failures,
                         .segment = segmenter_}),
       parser_(*this, context.log) {
-  if (const std::optional<std::string> refused =
-          UnsupportedDemuxMode(context.settings, context.mainModeFlag)) {
-    throw EUnsupportedDemuxMode(*refused);
-  }
   std::error_code ignored;
-  if (!std::filesystem::exists(entry_.fileName, ignored) && context.settings.ShowErrorMsg) {
-    context.host.ShowMessage("File " + entry_.fileName.string() + "does not exist.", "Error!",
-                             MessageIcon::Error);
+  if (!std::filesystem::exists(entry_.fileName, ignored) && context.options.showErrorMessages &&
+      context.messages.error) {
+    context.messages.error("File " + entry_.fileName.string() + "does not exist.");
   }
 }
 
@@ -174,7 +151,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
   const std::filesystem::path& firstVobFile = files.front();
   currentVobFile_ = firstVobFile;
   auto scanner = std::make_shared<TVobScaut>(firstVobFile);
-  VobScanOptions options = VobScanOptions::FromSettings(context_.settings);
+  VobScanOptions options = context_.options.scan;
   options.aborted = context_.aborted;
   options.onReadError = context_.onReadError;
   // The quick scan counts at the share of its cost.
@@ -184,7 +161,7 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
       context_.bytesRead(full ? bytes : bytes / kQuickScanCostDivisor);
     };
   }
-  scanner->Scan(options, context_.log, context_.host);
+  scanner->Scan(options, context_.log, context_.progress);
   scanner_ = scanner;
   context_.scanners.File(static_cast<int>(entryIndex_), domain_, scanner);
   segmenter_.UseCells(scanner_->Map());
@@ -209,8 +186,8 @@ void TIFOData::RunPass(const std::vector<std::filesystem::path>& files) {
 bool TIFOData::DemuxFile(const std::filesystem::path& file) {
   const std::string name = UpperCase(file.filename().string());
   VobInputFile input(file, context_.onReadError);
-  context_.host.SetStatus(0, "Open VOB file: " + name);
-  context_.host.SetStatus(3, ScanFileSizeText(input.Size()));
+  context_.progress.SetStatus(StatusField::Activity, "Open VOB file: " + name);
+  context_.progress.SetStatus(StatusField::FileSize, ScanFileSizeText(input.Size()));
   for (const std::string& line :
        {"Open VOB file: " + name, "Preparing Demuxing of VOB File: " + name,
         std::string("Creating Demuxer info"), std::string("Demuxing...")}) {
@@ -224,7 +201,7 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
     if (context_.bytesRead) {
       context_.bytesRead(read);
     }
-    context_.host.Pump();
+    context_.progress.Pump();
     if (Aborted()) {
       aborted = true;
       break;
@@ -238,8 +215,8 @@ bool TIFOData::DemuxFile(const std::filesystem::path& file) {
 }
 
 void TIFOData::ShowPackProgress(std::uint64_t position, std::uint64_t maximum) {
-  context_.host.SetProgress(ProgressBar::Current, static_cast<std::int64_t>(position),
-                            static_cast<std::int64_t>(maximum));
+  context_.progress.SetPosition(static_cast<std::int64_t>(position),
+                                static_cast<std::int64_t>(maximum));
   const std::uint16_t segVobId = segmenter_.VobID();
   const std::uint8_t segCellId = segmenter_.CellID();
   const std::pair<std::uint16_t, std::uint8_t> segment{segVobId, segCellId};
@@ -248,8 +225,8 @@ void TIFOData::ShowPackProgress(std::uint64_t position, std::uint64_t maximum) {
   }
   shownSegment_ = segment;
   if (segmenter_.Angle() == 0) {
-    context_.host.SetStatus(1, "VOB ID: " + std::to_string(segVobId));
-    context_.host.SetStatus(2, "CELL ID: " + std::to_string(segCellId));
+    context_.progress.SetStatus(StatusField::VobId, "VOB ID: " + std::to_string(segVobId));
+    context_.progress.SetStatus(StatusField::CellId, "CELL ID: " + std::to_string(segCellId));
   }
   if (segVobId != 0) {
     context_.log.LogMessage(LogCategory::Info, "Demuxing: VOB ID: " + std::to_string(segVobId) +
@@ -295,7 +272,9 @@ void TIFOData::ExtensionStartCode(PackParseState& state) {
   constexpr std::string_view kExtensionMessage = "MPEG Extension start code";
   if (!extensionCodeShown_) {
     extensionCodeShown_ = true;
-    context_.host.ShowMessage(kExtensionMessage, kPlainMessageCaption, MessageIcon::Warning);
+    if (context_.messages.warning) {
+      context_.messages.warning(kExtensionMessage);
+    }
   }
   context_.log.LogMessage(
       LogCategory::Warning,
@@ -356,7 +335,7 @@ void TIFOData::PtsBookkeeping(const PacketContext& packet) {
     case StreamClass::Lpcm:
     case StreamClass::MpegAudio:
       clock.MeetAudioPts(AudioKindOf(packet.Class), ptsMs, navStartMs,
-                         context_.settings.AudioTimeNavigation);
+                         context_.options.audioTimeNavigation);
       break;
     default:
       break;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "demux/demux_messages.h"
+#include "demux/demux_options.h"
 #include "demux/demux_segmenter.h"
 #include "demux/elementary_headers.h"
 #include "demux/item_registrar.h"
@@ -23,14 +25,13 @@
 #include "demux/subpicture_index_writer.h"
 #include "demux/video_times_files.h"
 #include "demux/vob_streams.h"
-#include "engine/host.h"
 #include "ifo/ifo_entry.h"
 #include "ifo/vob_domain.h"
 #include "project/stream_file_names.h"
 #include "project/subpicture_file_names.h"
 #include "project/title_subfolder_lists.h"
 #include "report/log_sink.h"
-#include "settings/settings_record.h"
+#include "report/progress_port.h"
 #include "subpic/subpicture_stream_list.h"
 #include "tracks/demux_sinks.h"
 #include "vob/pack_parser.h"
@@ -42,24 +43,14 @@
 
 namespace tarvella {
 
-// The modes this demultiplexer does not have yet (PTS and Main) are refused
-// rather than run in another mode.
-class EUnsupportedDemuxMode : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The text of the refusal when the settings (or the title set's Main mode
-// box) ask for a mode the demultiplexer does not have; nothing otherwise.
-std::optional<std::string> UnsupportedDemuxMode(const SettingsRecord& settings, bool mainModeFlag);
-
-// What a demultiplexing engine works with; everything but the settings
+// What a demultiplexing engine works with; everything but the options
 // lives longer than the engine.
 struct DemuxContext {
   const IfoSet& ifo;
-  const SettingsRecord& settings;
+  DemuxOptions options;
   LogSink& log;
-  Host& host;
+  ProgressPort& progress;
+  DemuxMessages messages;
   std::filesystem::path projectFolder;
   std::function<bool()> aborted;
   VobScannerRegistry& scanners;
@@ -95,7 +86,7 @@ struct DemuxContext {
 // stream files, the item records, the subpicture index).
 class TIFOData final : public PacketConsumer {
  public:
-  // Throws EUnsupportedDemuxMode for the PTS and Main modes.
+  // The PTS and Main modes are not built: the engine makes no pass in them.
   TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain domain);
   ~TIFOData() override;
   TIFOData(const TIFOData&) = delete;
@@ -132,7 +123,7 @@ class TIFOData final : public PacketConsumer {
   // The VOB file being read, or the last one read.
   const std::filesystem::path& CurrentVobFile() const { return currentVobFile_; }
   VobDomain Domain() const { return domain_; }
-  int ModeOption() const { return modeOption_; }
+  DemuxMode Mode() const { return mode_; }
   bool MainModeFlag() const { return context_.mainModeFlag; }
 
   // PacketConsumer
@@ -176,7 +167,7 @@ class TIFOData final : public PacketConsumer {
   const IfoEntry& entry_;
   std::size_t entryIndex_;
   VobDomain domain_;
-  int modeOption_;
+  DemuxMode mode_;
   double frameRate_;
   TPGCList menuPgcs_;
   TPGCList titlePgcs_;

@@ -14,10 +14,10 @@ void TIFOData::DsiStep(PackParseState& state, std::span<const std::uint8_t> /*ds
   const std::uint16_t vobId = state.NavVobID;
   const std::uint8_t cellId = state.NavCellID;
   segmenter_.NoteCell(vobId, cellId);
-  context_.host.SetStatus(1, "VOB ID: " + std::to_string(vobId));
-  context_.host.SetStatus(2, "CELL ID: " + std::to_string(cellId));
+  context_.progress.SetStatus(StatusField::VobId, "VOB ID: " + std::to_string(vobId));
+  context_.progress.SetStatus(StatusField::CellId, "CELL ID: " + std::to_string(cellId));
   segmenter_.PlaceCell(vobId, cellId, state.CurrentNav);
-  if (state.CurrentNav.HighlightStatus() == 1 && context_.settings.SUPMode != 0) {
+  if (state.CurrentNav.HighlightStatus() == 1 && context_.options.supMode != 0) {
     WriteHighlight();
   }
 }

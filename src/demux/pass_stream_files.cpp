@@ -93,7 +93,7 @@ PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::str
   if (metAgain && !IsPcmFile(entry.fileName)) {
     ReportMetAgain(entry.fileName, entry.fileName, true);
   }
-  if (subpicture && domain_ == VobDomain::Titles && context_.settings.MemoryManager == 2) {
+  if (subpicture && domain_ == VobDomain::Titles && context_.options.memoryManager == 2) {
     // A complex disc keeps no subpicture file open: every payload is
     // appended on its own.
     return metAgain                                           ? Opening::MetAgain
@@ -101,7 +101,7 @@ PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::str
                                                               : Opening::Created;
   }
   entry.stream =
-      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.settings.MemoryManager);
+      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.options.memoryManager);
   entry.stream->SetConvertSupOnClose(writeSupFiles_);
   entry.stream->SetConvertPcmOnClose(true);
   if (metAgain) {

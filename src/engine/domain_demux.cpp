@@ -6,6 +6,8 @@
 #include "demux/close_conversions.h"
 #include "demux/ifo_data.h"
 #include "engine/engine.h"
+#include "engine/host_ports.h"
+#include "engine/layer_options.h"
 #include "engine/read_error_dialog.h"
 #include "engine/run_data.h"
 #include "report/colours.h"
@@ -43,7 +45,7 @@ class PassTrackSink final : public TrackListSink {
       context.domain = pass_->Domain();
       context.titleSet = pass_->Entry().titleSetNumber;
       context.mainMode = pass_->MainModeFlag();
-      context.modeOption = pass_->ModeOption();
+      context.mode = pass_->Mode();
       context.cells = pass_->ScannedCells();
       context.names = &pass_->Names();
       context.subpictureNames = &pass_->SubpictureNames();
@@ -88,7 +90,7 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
   TIFOData* current = nullptr;
   CloseConversionSteps conversions{
       .log = engine.Log(),
-      .host = engine.host(),
+      .messages = HostDemuxMessages(engine.host()),
       .deletePcm = engine.Settings().DeletePCM,
       .showStatus = {},
       .currentVideoSize =
@@ -103,10 +105,12 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
       .failures = &engine.Failures()};
   // The run's total bar follows every pack the pass reads.
   const auto packsRead = [&engine](std::uint64_t bytes) { engine.Progress().Advance(bytes); };
+  HostProgress progress(engine.host());
   DemuxContext context{.ifo = engine.Ifo(),
-                       .settings = engine.Settings(),
+                       .options = DemuxOptionsOf(engine.Settings()),
                        .log = engine.Log(),
-                       .host = engine.host(),
+                       .progress = progress,
+                       .messages = HostDemuxMessages(engine.host()),
                        .projectFolder = projectFolder,
                        .aborted = [&engine] { return engine.Aborted(); },
                        .scanners = run.scanners,
@@ -127,12 +131,8 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
                        .damage = &engine.Damage(),
                        .bytesRead = packsRead,
                        .onReadError = MakeReadErrorDialog(engine.Log(), engine.host())};
-  std::unique_ptr<TIFOData> pass;
-  try {
-    pass = std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
-  } catch (const EUnsupportedDemuxMode&) {
-    return false;
-  }
+  const auto pass =
+      std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
   current = pass.get();
   trackSink.Follow(pass.get());
   try {

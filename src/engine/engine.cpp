@@ -32,7 +32,8 @@ Engine::Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Option
                  }) {}
 
 void Engine::LoadSettings() {
-  const SettingsLoadResult loaded = tarvella::LoadSettings(store_, settings_, options_.batchMode);
+  const SettingsLoadResult loaded =
+      LoadSettingsWithOverrides(store_, settings_, options_.batchMode, options_.overrides);
   unread_settings_ = loaded.failure;
   if (const auto warning = SettingsLoadWarning(loaded)) {
     log_.LogMessage(LogCategory::Warning, *warning, colours::kRed);
@@ -41,15 +42,19 @@ void Engine::LoadSettings() {
 
 bool Engine::SaveSettings() {
   if (unread_settings_ && !options_.batchMode) {
-    ShowSavedDestination(settings_, options_.batchMode, &host_);
+    ShowSavedDestination(settings_, options_.batchMode, DestinationLabel());
     WarnSettingsNotSaved(unread_settings_);
     return false;
   }
-  if (!tarvella::SaveSettings(store_, settings_, options_.batchMode, &host_)) {
+  if (!tarvella::SaveSettings(store_, settings_, options_.batchMode, DestinationLabel())) {
     WarnSettingsNotSaved(store_.LastFailure());
     return false;
   }
   return true;
+}
+
+DestinationDisplay Engine::DestinationLabel() {
+  return [this](std::string_view label) { host_.ShowDestination(label); };
 }
 
 void Engine::WarnSettingsNotSaved(const std::optional<SettingsStoreFailure>& failure) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/host.h"
 #include "engine/log_model.h"
@@ -12,6 +13,8 @@
 #include "ifo/video_attributes.h"
 #include "platform/settings_store.h"
 #include "project/output_failures.h"
+#include "settings/setting_overrides.h"
+#include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
 #include "vob/source_damage.h"
 
@@ -27,11 +30,15 @@ class Engine {
     // Started by the batch runner: the settings come from the batch key and
     // are never written, closing message boxes are not shown.
     bool batchMode = false;
+    // Options set for this session only (`--set`): they stay over every
+    // load of the settings, and a save stores them like any change.
+    std::vector<SettingOverride> overrides;
   };
 
   Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Options options);
 
-  // What the main window's first show does: reads the settings. Settings
+  // What the main window's first show does: reads the settings, with the
+  // session's overrides on top (as every later reload does). Settings
   // that exist but cannot be read leave every option at its default, with a
   // warning in the log.
   void LoadSettings();
@@ -87,6 +94,8 @@ class Engine {
 
  private:
   void WarnSettingsNotSaved(const std::optional<SettingsStoreFailure>& failure);
+  // The destination label of the window, where a save shows the destination.
+  DestinationDisplay DestinationLabel();
 
   Host& host_;
   SettingsStore& store_;

@@ -1,6 +1,6 @@
 #include "engine/processing_run.h"
 
-#include "demux/ifo_data.h"
+#include "engine/demux_mode_refusal.h"
 #include "engine/domain_demux.h"
 #include "engine/engine.h"
 #include "engine/processing_driver.h"

@@ -26,16 +26,16 @@ void CountCells(const PgcInfo& pgc, std::map<int, std::set<int>>& cellsOfVobId) 
 
 }  // namespace
 
-std::string VobIdPart(int vobId, int cellId, int cellCount, int modeOption) {
-  if (cellCount >= 2 && modeOption != 0) {
+std::string VobIdPart(int vobId, int cellId, int cellCount, DemuxMode mode) {
+  if (cellCount >= 2 && !CutsEveryCell(mode)) {
     return fmt::format("v{:03}x{:03}", vobId, cellCount);
   }
   return fmt::format("v{:03}c{:03}", vobId, cellId);
 }
 
 std::filesystem::path BaseName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
-                               int modeOption) {
-  return layout.Folder() / (layout.Prefix() + VobIdPart(vobId, cellId, cellCount, modeOption));
+                               DemuxMode mode) {
+  return layout.Folder() / (layout.Prefix() + VobIdPart(vobId, cellId, cellCount, mode));
 }
 
 std::optional<std::string> StreamSuffix(int streamId, int subStream) {
@@ -81,10 +81,6 @@ std::filesystem::path StillDurationsFile(const std::filesystem::path& videoFile)
   return file;
 }
 
-int ModeOption(const SettingsRecord& settings, VobDomain domain) {
-  return domain == VobDomain::Menus ? settings.MenuMode : settings.TitleMode;
-}
-
 std::map<int, int> IfoCellCounts(const IfoEntry& entry, VobDomain domain) {
   std::map<int, std::set<int>> cellsOfVobId;
   if (entry.IsVmg() || domain == VobDomain::Menus) {
@@ -105,10 +101,10 @@ std::map<int, int> IfoCellCounts(const IfoEntry& entry, VobDomain domain) {
   return counts;
 }
 
-OutputNames::OutputNames(const IfoEntry& entry, VobDomain domain, int modeOption,
+OutputNames::OutputNames(const IfoEntry& entry, VobDomain domain, DemuxMode mode,
                          ScannedCellCount scannedCellCount)
     : layout_(DomainLayout::Of(entry, domain)),
-      modeOption_(modeOption),
+      mode_(mode),
       ifoCellCounts_(IfoCellCounts(entry, domain)),
       scannedCellCount_(std::move(scannedCellCount)) {}
 
@@ -120,7 +116,7 @@ int OutputNames::CellCountOf(int vobId) const {
 }
 
 std::filesystem::path OutputNames::BaseName(int vobId, int cellId) const {
-  return tarvella::BaseName(layout_, vobId, cellId, CellCountOf(vobId), modeOption_);
+  return tarvella::BaseName(layout_, vobId, cellId, CellCountOf(vobId), mode_);
 }
 
 }  // namespace tarvella

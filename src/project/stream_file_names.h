@@ -9,8 +9,8 @@
 
 #include "ifo/ifo_entry.h"
 #include "ifo/vob_domain.h"
+#include "project/demux_mode.h"
 #include "project/output_layout.h"
-#include "settings/settings_record.h"
 
 namespace tarvella {
 
@@ -20,15 +20,15 @@ inline constexpr int kMpegVideoStream = 0xE0;
 
 // The part of a base name that says which data it holds: "v" + VobID +
 // "c" + CellID, or "v" + VobID + "x" + number of cells when all cells of the
-// VobID share one name (two or more cells and a mode option other than 0).
+// VobID share one name (two or more cells in a mode that keeps them together).
 // Numbers have three digits; wider ones are written in full.
-std::string VobIdPart(int vobId, int cellId, int cellCount, int modeOption);
+std::string VobIdPart(int vobId, int cellId, int cellCount, DemuxMode mode);
 
 // Folder, prefix and VobID part, relative to the project folder, e.g.
 // "VTS_01/Titles/t01_v002c001". Every stream file is the base name plus a
 // suffix.
 std::filesystem::path BaseName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
-                               int modeOption);
+                               DemuxMode mode);
 
 // ".m2v", "_80.ac3", "_88.dts", "_a0.pcm", "_c0.mpa" or "_20.sup" (the file
 // of a whole subpicture stream), by stream id and, for private stream 1,
@@ -50,9 +50,6 @@ std::filesystem::path StreamFilePath(const std::filesystem::path& projectFolder,
 // The still durations of a video file lie beside it: its name + ".times".
 std::filesystem::path StillDurationsFile(const std::filesystem::path& videoFile);
 
-// `MenuMode` for menus, `TitleMode` for titles.
-int ModeOption(const SettingsRecord& settings, VobDomain domain);
-
 // The number of distinct CellIDs the program chains of the domain (title
 // program chains, or those of every menu language unit) give each VobID.
 std::map<int, int> IfoCellCounts(const IfoEntry& entry, VobDomain domain);
@@ -65,11 +62,11 @@ class OutputNames {
   // it found none or did not scan.
   using ScannedCellCount = std::function<int(int vobId)>;
 
-  OutputNames(const IfoEntry& entry, VobDomain domain, int modeOption,
+  OutputNames(const IfoEntry& entry, VobDomain domain, DemuxMode mode,
               ScannedCellCount scannedCellCount);
 
   const DomainLayout& Layout() const { return layout_; }
-  int ModeOption() const { return modeOption_; }
+  DemuxMode Mode() const { return mode_; }
 
   // The larger of the IFO's and the scanner's count.
   int CellCountOf(int vobId) const;
@@ -78,7 +75,7 @@ class OutputNames {
 
  private:
   DomainLayout layout_;
-  int modeOption_;
+  DemuxMode mode_;
   std::map<int, int> ifoCellCounts_;
   ScannedCellCount scannedCellCount_;
 };

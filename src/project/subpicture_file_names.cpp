@@ -35,10 +35,10 @@ std::string UnitCounterText(VobDomain domain, int unitCounter) {
 }  // namespace
 
 std::string PerVobIdFolderName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
-                               int titleMode, bool mainMode) {
+                               DemuxMode titleMode, bool mainMode) {
   // In Main mode the folders follow the cells even where the stream files
   // of the VobID share one name.
-  const int namingMode = mainMode ? 0 : titleMode;
+  const DemuxMode namingMode = mainMode ? DemuxMode::CellId : titleMode;
   return layout.Prefix() + VobIdPart(vobId, cellId, cellCount, namingMode);
 }
 
@@ -55,8 +55,8 @@ std::string PerStreamFolderName(const SubpictureStreamList& streams, int subStre
 std::string SubpictureUnitFileName(const DomainLayout& layout, int vobId, int cellId, int subStream,
                                    int unitCounter) {
   const bool titles = !layout.IsVmg() && layout.Domain() == VobDomain::Titles;
-  return fmt::format("{}{}_{:02x}{}.sup", layout.Prefix(), VobIdPart(vobId, cellId, 1, 0),
-                     subStream,
+  return fmt::format("{}{}_{:02x}{}.sup", layout.Prefix(),
+                     VobIdPart(vobId, cellId, 1, DemuxMode::CellId), subStream,
                      UnitCounterText(titles ? VobDomain::Titles : VobDomain::Menus, unitCounter));
 }
 
@@ -76,7 +76,7 @@ std::filesystem::path SubpictureFileNames::Folder(int vobId, int cellId, int sub
     return layout.Folder();
   }
   return layout.Folder() /
-         PerVobIdFolderName(layout, vobId, cellId, names_.CellCountOf(vobId), names_.ModeOption(),
+         PerVobIdFolderName(layout, vobId, cellId, names_.CellCountOf(vobId), names_.Mode(),
                             mainModeFlag_) /
          PerStreamFolderName(titleSetStreams_, subStream);
 }

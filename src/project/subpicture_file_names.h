@@ -16,9 +16,10 @@ namespace tarvella {
 
 // The per-VobID folder of title subpicture files, e.g. "t01_v002c001": the
 // "x" form (with the VobID's number of cells) when the VobID has two or more
-// cells, `TitleMode` is not 0 and the title set is not in Main mode.
+// cells, the titles are not cut by cell and the title set is not in Main
+// mode.
 std::string PerVobIdFolderName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
-                               int titleMode, bool mainMode);
+                               DemuxMode titleMode, bool mainMode);
 
 // The per-stream folder, e.g. "01_English_W": the stream's position in the
 // title set's stream list, its label and its display modes (W, L, P, or N

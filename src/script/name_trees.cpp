@@ -61,11 +61,10 @@ OutputNames::ScannedCellCount ScannedCellCountOf(const NameTreeOptions& options,
 // Scenes of one domain, from its cell address table. A VobID that is one
 // multi-cell piece gives one track with a scene per cell; every other cell is
 // a track with one scene.
-void NameScenes(const IfoEntry& entry, int entryIndex, VobDomain domain, int modeOption,
+void NameScenes(const IfoEntry& entry, int entryIndex, VobDomain domain, DemuxMode mode,
                 const NameTreeOptions& options, std::set<std::string>& usedTracks,
                 TIFONameTree& tree) {
-  const OutputNames names(entry, domain, modeOption,
-                          ScannedCellCountOf(options, entryIndex, domain));
+  const OutputNames names(entry, domain, mode, ScannedCellCountOf(options, entryIndex, domain));
   const std::vector<CellAddress>& cells = CellAddressesOf(entry, domain).entries;
 
   auto repeatsPrevious = [&cells](std::size_t index) {
@@ -84,12 +83,12 @@ void NameScenes(const IfoEntry& entry, int entryIndex, VobDomain domain, int mod
     const CellAddress& cell = cells[index];
     const int cellCount = names.CellCountOf(cell.vobId);
     const std::string trackName =
-        TrackName(names.Layout(), cell.vobId, cell.cellId, cellCount, names.ModeOption());
+        TrackName(names.Layout(), cell.vobId, cell.cellId, cellCount, names.Mode());
     if (!usedTracks.insert(trackName).second) {
       continue;
     }
     addScene(trackName, cell);
-    const bool onePiece = cellCount >= 2 && names.ModeOption() != 0;
+    const bool onePiece = cellCount >= 2 && !CutsEveryCell(names.Mode());
     if (!onePiece) {
       continue;
     }

@@ -8,6 +8,7 @@
 
 #include "ifo/ifo_entry.h"
 #include "ifo/vob_domain.h"
+#include "project/demux_mode.h"
 #include "script/script_name.h"
 
 namespace tarvella {
@@ -98,8 +99,9 @@ using CellHighlightSource = std::function<std::vector<std::optional<std::string>
     int ifo, VobDomain domain, int vobId, int cellId, std::string_view trackName)>;
 
 struct NameTreeOptions {
-  int menuMode = 1;  // the mode options that decide multi-cell track names
-  int titleMode = 1;
+  // The modes of the domains, which decide multi-cell track names.
+  DemuxMode menuMode = DemuxMode::VobId;
+  DemuxMode titleMode = DemuxMode::VobId;
   // The scanners of the run, for the cell counts they found; may be null.
   const VobScannerRegistry* scanners = nullptr;
   // May be empty: then no cell has buttons.

@@ -6,9 +6,8 @@
 namespace tarvella {
 
 std::string TrackName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
-                      int modeOption) {
-  return layout.Prefix() + VobIdPart(vobId, cellId, cellCount, modeOption) +
-         std::string(kTrackSuffix);
+                      DemuxMode mode) {
+  return layout.Prefix() + VobIdPart(vobId, cellId, cellCount, mode) + std::string(kTrackSuffix);
 }
 
 std::string TrackNameOfFile(const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "project/demux_mode.h"
 #include "project/output_layout.h"
 
 namespace tarvella {
@@ -18,9 +19,9 @@ inline constexpr std::string_view kSceneSuffix = "-s";
 
 // "t01_v002c001-t", "m01_v001x003-t", "vmg_v001c001-t": the domain prefix,
 // the VobID part of the base name (one multi-cell piece when the VobID has
-// two or more cells and the domain's mode option is not 0) and "-t".
+// two or more cells and the domain is not cut by cell) and "-t".
 std::string TrackName(const DomainLayout& layout, int vobId, int cellId, int cellCount,
-                      int modeOption);
+                      DemuxMode mode);
 
 // The track of a stream file: its name without folder and extension + "-t".
 std::string TrackNameOfFile(const std::filesystem::path& file);

@@ -2,70 +2,48 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
-#include "engine/host.h"
 #include "platform/native_path.h"
+#include "settings/option_table.h"
 #include "settings/path_shortening.h"
 #include "settings/settings_keys.h"
 
 namespace tarvella {
 namespace {
 
-// Booleans and integers are stored as 32-bit integers, texts as strings.
-using OptionField =
-    std::variant<bool SettingsRecord::*, int SettingsRecord::*, std::string SettingsRecord::*>;
-
-struct StoredOption {
-  std::string_view name;
-  OptionField field;
-};
+// The stored options by name: what they hold and where the record keeps
+// them comes from the option table. Booleans and integers are stored as
+// 32-bit integers, texts as strings.
 
 // Read and written in this order, before the folder history.
-const StoredOption kOptionsBeforeHistory[] = {
-    {"ExtractMenus", &SettingsRecord::ExtractMenus},
-    {"ExtractTitles", &SettingsRecord::ExtractTitles},
-    {"CorrectAC3Header", &SettingsRecord::CorrectAC3Header},
-    {"DeletePCM", &SettingsRecord::DeletePCM},
-    {"LastOpenProjectPath", &SettingsRecord::LastOpenProjectPath},
-    {"SetFolder", &SettingsRecord::SetFolder},
-    {"ScriptNameAsFolder", &SettingsRecord::ScriptNameAsFolder},
-    {"ShowErrorMsg", &SettingsRecord::ShowErrorMsg},
-    {"AddSE", &SettingsRecord::AddSE},
-    {"FullScan", &SettingsRecord::FullScan},
-    {"CellSeamlessFlag", &SettingsRecord::CellSeamlessFlag},
-    {"SUPMode", &SettingsRecord::SUPMode},
-    {"RLECompression", &SettingsRecord::RLECompression},
-    {"Scenarist", &SettingsRecord::Scenarist},
-    {"RunScenarist", &SettingsRecord::RunScenarist},
-    {"ScenaristVersion", &SettingsRecord::ScenaristVersion},
-    {"ActivePage", &SettingsRecord::ActivePage},
+constexpr std::string_view kOptionsBeforeHistory[] = {
+    "ExtractMenus",       "ExtractTitles",       "CorrectAC3Header",
+    "DeletePCM",          "LastOpenProjectPath", "SetFolder",
+    "ScriptNameAsFolder", "ShowErrorMsg",        "AddSE",
+    "FullScan",           "CellSeamlessFlag",    "SUPMode",
+    "RLECompression",     "Scenarist",           "RunScenarist",
+    "ScenaristVersion",   "ActivePage",
 };
 
 // After the folder history, before "OpenPath".
-const StoredOption kOptionsAfterHistory[] = {
-    {"LogVisible", &SettingsRecord::LogVisible},
-    {"TitleMakeSup", &SettingsRecord::TitleMakeSup},
+constexpr std::string_view kOptionsAfterHistory[] = {
+    "LogVisible",
+    "TitleMakeSup",
 };
 
 // Reading and writing take the last ones in different orders.
-const StoredOption kLastOptionsRead[] = {
-    {"TitleMode", &SettingsRecord::TitleMode},
-    {"TitlePTSMode", &SettingsRecord::TitlePTSMode},
-    {"MenuMode", &SettingsRecord::MenuMode},
-    {"MenuPTSMode", &SettingsRecord::MenuPTSMode},
-    {"AutoSaveLog", &SettingsRecord::AutoSaveLog},
-    {"MemoryManager", &SettingsRecord::MemoryManager},
+constexpr std::string_view kLastOptionsRead[] = {
+    "TitleMode", "TitlePTSMode", "MenuMode", "MenuPTSMode", "AutoSaveLog", "MemoryManager",
 };
 
-const StoredOption kLastOptionsWritten[] = {
-    {"MenuMode", &SettingsRecord::MenuMode},
-    {"MenuPTSMode", &SettingsRecord::MenuPTSMode},
-    {"TitleMode", &SettingsRecord::TitleMode},
-    {"TitlePTSMode", &SettingsRecord::TitlePTSMode},
-    {"AutoSaveLog", &SettingsRecord::AutoSaveLog},
-    {"MemoryManager", &SettingsRecord::MemoryManager},
+constexpr std::string_view kLastOptionsWritten[] = {
+    "MenuMode", "MenuPTSMode", "TitleMode", "TitlePTSMode", "AutoSaveLog", "MemoryManager",
 };
 
 constexpr std::string_view kFolderCountName = "FolderCount";
@@ -91,26 +69,44 @@ bool ReadText(const SettingsKey& key, std::string_view name, std::string& text) 
   return true;
 }
 
-bool ReadOption(const SettingsKey& key, const StoredOption& option, SettingsRecord& record) {
-  if (const auto* text = std::get_if<std::string SettingsRecord::*>(&option.field)) {
-    return ReadText(key, option.name, record.**text);
+// Every stored name is one of the table's.
+const OptionField& FieldOf(std::string_view name) {
+  const OptionEntry* option = FindOption(name);
+  if (option == nullptr) {
+    throw std::logic_error("no option table entry for the stored option " + std::string(name));
   }
-  const auto read = key.ReadInteger(option.name);
-  if (!read.ok()) {
-    return false;
-  }
-  if (const auto* flag = std::get_if<bool SettingsRecord::*>(&option.field)) {
-    record.** flag = read.value != 0;
-  } else {
-    record.*std::get<int SettingsRecord::*>(option.field) = read.value;
-  }
-  return true;
+  return option->field;
 }
 
-bool ReadOptions(const SettingsKey& key, std::span<const StoredOption> options,
+bool ReadOption(const SettingsKey& key, std::string_view name, SettingsRecord& record) {
+  return std::visit(
+      [&](auto field) {
+        auto& value = record.*field;
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          return ReadText(key, name, value);
+        } else if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+          return false;  // the folder history has a form of its own
+        } else {
+          const auto read = key.ReadInteger(name);
+          if (!read.ok()) {
+            return false;
+          }
+          if constexpr (std::is_same_v<Value, bool>) {
+            value = read.value != 0;
+          } else {
+            value = static_cast<Value>(read.value);
+          }
+          return true;
+        }
+      },
+      FieldOf(name));
+}
+
+bool ReadOptions(const SettingsKey& key, std::span<const std::string_view> names,
                  SettingsRecord& record) {
-  for (const auto& option : options) {
-    if (!ReadOption(key, option, record)) {
+  for (const std::string_view name : names) {
+    if (!ReadOption(key, name, record)) {
       return false;
     }
   }
@@ -133,19 +129,20 @@ bool ReadFolderHistory(const SettingsKey& key, SettingsRecord& record) {
   return true;
 }
 
-void WriteOptions(SettingsKey& key, std::span<const StoredOption> options,
+void WriteOptions(SettingsKey& key, std::span<const std::string_view> names,
                   const SettingsRecord& record) {
-  for (const auto& option : options) {
+  for (const std::string_view name : names) {
     std::visit(
         [&](auto field) {
           const auto& value = record.*field;
-          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
-            key.WriteString(option.name, value);
-          } else {
-            key.WriteInteger(option.name, static_cast<std::int32_t>(value));
+          using Value = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            key.WriteString(name, value);
+          } else if constexpr (!std::is_same_v<Value, std::vector<std::string>>) {
+            key.WriteInteger(name, static_cast<std::int32_t>(value));
           }
         },
-        option.field);
+        FieldOf(name));
   }
 }
 
@@ -160,9 +157,8 @@ void WriteFolderHistory(SettingsKey& key, const SettingsRecord& record) {
   key.WriteInteger(kFolderCountName, position);
 }
 
-bool Names(std::span<const StoredOption> options, std::string_view name) {
-  return std::any_of(options.begin(), options.end(),
-                     [name](const StoredOption& option) { return option.name == name; });
+bool Names(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
@@ -227,18 +223,19 @@ SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bo
   return result;
 }
 
-void ShowSavedDestination(SettingsRecord& record, bool batchMode, Host* host) {
+void ShowSavedDestination(SettingsRecord& record, bool batchMode,
+                          const DestinationDisplay& showDestination) {
   if (!batchMode) {
     record.LastOpenProjectPath = WithTrailingSeparator(std::move(record.LastOpenProjectPath));
   }
-  if (host != nullptr) {
-    host->ShowDestination(
-        ShortenPathForLabel(record.LastOpenProjectPath, kSavedDestinationLabelLength));
+  if (showDestination) {
+    showDestination(ShortenPathForLabel(record.LastOpenProjectPath, kSavedDestinationLabelLength));
   }
 }
 
-bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, Host* host) {
-  ShowSavedDestination(record, batchMode, host);
+bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode,
+                  const DestinationDisplay& showDestination) {
+  ShowSavedDestination(record, batchMode, showDestination);
   if (batchMode) {
     return true;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +10,9 @@
 
 namespace tarvella {
 
-class Host;
+// Shows the destination, shortened for its label, where the user sees it;
+// empty shows nothing.
+using DestinationDisplay = std::function<void(std::string_view label)>;
 
 enum class SettingsLoadStatus {
   Loaded,
@@ -41,16 +44,18 @@ struct SettingsLoadResult {
 // missing string is no error; it reads as empty.
 SettingsLoadResult LoadSettings(SettingsStore& store, SettingsRecord& record, bool batchMode);
 
-// Writes the stored options and shows the destination on the host (when
-// there is one). The destination gets its final separator first. In batch
+// Writes the stored options and shows the destination (when there is a
+// display). The destination gets its final separator first. In batch
 // mode the settings belong to the batch runner: the destination is shown and
 // nothing is written. False when the store could not take every value.
-bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode, Host* host);
+bool SaveSettings(SettingsStore& store, SettingsRecord& record, bool batchMode,
+                  const DestinationDisplay& showDestination);
 
 // What a save does before it writes: outside batch mode the destination
-// gets its final separator; it is shown on the host (when there is one). For
+// gets its final separator; it is shown (when there is a display). For
 // a caller that may not write but must show what a save shows.
-void ShowSavedDestination(SettingsRecord& record, bool batchMode, Host* host);
+void ShowSavedDestination(SettingsRecord& record, bool batchMode,
+                          const DestinationDisplay& showDestination);
 
 // Whether saving writes the option of that name: the stored subset, with
 // "LastFolder" standing for the folder history.

@@ -134,7 +134,7 @@ void AddSubpictureUnits(const TrackPassContext& pass, const TrackList& tracks,
     return;
   }
   const bool titles = pass.domain == VobDomain::Titles;
-  const bool cellSegments = pass.modeOption == 0 || (pass.mainMode && titles);
+  const bool cellSegments = CutsEveryCell(pass.mode) || (pass.mainMode && titles);
   const int firstCell = cellSegments ? segment.cellId : 1;
   for (int subStream = kFirstSubpictureStream; subStream <= kLastSubpictureStream; ++subStream) {
     int counter = 1;

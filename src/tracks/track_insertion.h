@@ -8,6 +8,7 @@
 
 #include "ifo/audio_attributes.h"
 #include "ifo/pgc_info.h"
+#include "project/demux_mode.h"
 #include "project/output_failures.h"
 #include "project/stream_file_names.h"
 #include "project/subpicture_file_names.h"
@@ -24,8 +25,8 @@ struct TrackPassContext {
   VobDomain domain = VobDomain::Titles;
   int titleSet = 0;       // 0 the VMG
   bool mainMode = false;  // the title set's MainModeFlag (titles)
-  // `MenuMode` or `TitleMode`: 0 cuts every cell into a segment of its own.
-  int modeOption = 1;
+  // How the pass cuts its domain: by cell, each cell is a segment of its own.
+  DemuxMode mode = DemuxMode::VobId;
   // The scanner's map of the domain; null when there was none.
   const VobMap* cells = nullptr;
   // How the pass names single-unit subpicture files; with either null no

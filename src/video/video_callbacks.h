@@ -6,8 +6,6 @@
 
 namespace tarvella {
 
-class Host;
-
 // How a video analysis talks to the run: every member may be left empty.
 struct VideoAnalysisCallbacks {
   // Polled during the walk; true stops it (the run's Aborted flag).
@@ -19,9 +17,5 @@ struct VideoAnalysisCallbacks {
   // A message box with only an OK button ("Incorrect cache file. Error code: " ...).
   std::function<void(std::string_view text)> showMessage;
 };
-
-// Callbacks that show through a host: its current progress bar, its event pump and its message
-// box; `aborted` is passed through.
-VideoAnalysisCallbacks HostVideoCallbacks(Host& host, std::function<bool()> aborted);
 
 }  // namespace tarvella

@@ -11,12 +11,6 @@ namespace tarvella {
 
 namespace {
 
-// The main window's status panels the scanner writes.
-constexpr int kPanelFile = 0;
-constexpr int kPanelSecond = 1;
-constexpr int kPanelThird = 2;
-constexpr int kPanelSize = 3;
-
 // A menu VOB (VTS_nn_0.VOB) is the whole VOB set of its domain: the title
 // VOBs that follow it by name belong to the titles.
 bool IsMenuVob(const std::filesystem::path& file) {
@@ -34,18 +28,9 @@ std::string ScanFileSizeText(std::uint64_t bytes) {
   return "File size: " + std::to_string(bytes / (1024 * 1024)) + " Mb";
 }
 
-VobScanOptions VobScanOptions::FromSettings(const SettingsRecord& settings) {
-  VobScanOptions options;
-  options.fullScan = settings.FullScan;
-  options.angleType = settings.AngleType;
-  options.scannerColour = settings.LogColorVOBScannerInfo;
-  options.interleavingColour = settings.LogColorInterleaving;
-  return options;
-}
-
 TVobScaut::TVobScaut(std::filesystem::path firstVobFile) : firstFile_(std::move(firstVobFile)) {}
 
-void TVobScaut::Scan(const VobScanOptions& options, LogSink& log, Host& host) {
+void TVobScaut::Scan(const VobScanOptions& options, LogSink& log, ProgressPort& progress) {
   files_.clear();
   map_.Clear();
   scanFailed_ = false;
@@ -63,12 +48,13 @@ void TVobScaut::Scan(const VobScanOptions& options, LogSink& log, Host& host) {
     }
     const std::string scanning = "Scanning VOB file: " + UpperCase(file.filename().string());
     log.LogMessage(LogCategory::Info, scanning, options.scannerColour);
-    host.SetStatus(kPanelFile, scanning);
-    host.SetStatus(kPanelSecond, "");
-    host.SetStatus(kPanelThird, "");
-    host.SetStatus(kPanelSize, ScanFileSizeText(std::filesystem::file_size(file, error)));
+    progress.SetStatus(StatusField::Activity, scanning);
+    progress.SetStatus(StatusField::VobId, "");
+    progress.SetStatus(StatusField::CellId, "");
+    progress.SetStatus(StatusField::FileSize,
+                       ScanFileSizeText(std::filesystem::file_size(file, error)));
 
-    if (ScanFile(file, options, log, host) == FileEnd::Aborted) {
+    if (ScanFile(file, options, log, progress) == FileEnd::Aborted) {
       aborted_ = true;
       break;
     }
@@ -79,14 +65,15 @@ void TVobScaut::Scan(const VobScanOptions& options, LogSink& log, Host& host) {
 }
 
 TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
-                                       const VobScanOptions& options, LogSink& log, Host& host) {
+                                       const VobScanOptions& options, LogSink& log,
+                                       ProgressPort& progress) {
   VobInputFile input(file, options.onReadError,
                      options.fullScan ? kFullScanPacksPerBlock : kQuickScanPacksPerBlock);
   const std::uint64_t sectors = input.SectorCount();
   const auto maximum = static_cast<std::int64_t>(sectors);
   files_.push_back(file);
   map_.BeginFile(sectors);
-  host.SetProgress(ProgressBar::Current, 0, maximum);
+  progress.SetPosition(0, maximum);
 
   const bool quick = !options.fullScan;
   std::uint64_t s = 0;  // the sector the next pack holds
@@ -147,9 +134,8 @@ TVobScaut::FileEnd TVobScaut::ScanFile(const std::filesystem::path& file,
       options.bytesRead((std::min(s, sectors) - covered) * kPackSize);
       covered = std::min(s, sectors);
     }
-    host.SetProgress(ProgressBar::Current, static_cast<std::int64_t>(std::min(s, sectors)),
-                     maximum);
-    host.Pump();
+    progress.SetPosition(static_cast<std::int64_t>(std::min(s, sectors)), maximum);
+    progress.Pump();
   }
 }
 

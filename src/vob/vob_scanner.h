@@ -6,10 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/host.h"
 #include "report/colours.h"
 #include "report/log_sink.h"
-#include "settings/settings_record.h"
+#include "report/progress_port.h"
 #include "vob/vob_input_file.h"
 #include "vob/vob_map.h"
 
@@ -36,8 +35,6 @@ struct VobScanOptions {
   // Told the bytes of the file the scan has got past: every pack it reads,
   // and in the quick scan the VOBUs it jumps over too; none by default.
   std::function<void(std::uint64_t bytes)> bytesRead;
-
-  static VobScanOptions FromSettings(const SettingsRecord& settings);
 };
 
 // The VOB scanner: walks the VOB set of one domain of one IFO entry once,
@@ -54,9 +51,9 @@ class TVobScaut {
   // by name. A menu VOB (number 0) is a set of its own.
   explicit TVobScaut(std::filesystem::path firstVobFile);
 
-  // Scans the whole set, reporting through `log` and `host`. Throws
+  // Scans the whole set, reporting through `log` and `progress`. Throws
   // EVOBException when a VOB file that exists cannot be opened.
-  void Scan(const VobScanOptions& options, LogSink& log, Host& host);
+  void Scan(const VobScanOptions& options, LogSink& log, ProgressPort& progress);
 
   // The VOB files the scan met, in order; the map's file indices point here.
   const std::vector<std::filesystem::path>& Files() const { return files_; }
@@ -102,7 +99,7 @@ class TVobScaut {
   enum class FileEnd { Finished, ReadFailed, Aborted };
 
   FileEnd ScanFile(const std::filesystem::path& file, const VobScanOptions& options, LogSink& log,
-                   Host& host);
+                   ProgressPort& progress);
   void PrepareMap(const VobScanOptions& options, LogSink& log);
 
   std::filesystem::path firstFile_;

@@ -24,11 +24,12 @@
 #include <vector>
 
 #include "app/cli/exit_status.h"
-#include "app/cli/setting_overrides.h"
 #include "demux/close_conversions.h"
 #include "disc/test_discs.h"
 #include "engine/engine.h"
+#include "engine/host_ports.h"
 #include "platform/user_settings_store.h"
+#include "settings/setting_overrides.h"
 #include "settings/settings_persistence.h"
 #include "support/config_folder.h"
 #include "support/scratch_folder.h"
@@ -740,7 +741,7 @@ TEST_F(ConvertCommandTest, TheJsonLogHoldsTheNoticeOfAReplacedWavFile) {
       [&pcm](Engine& engine) {
         CloseConversionSteps steps{
             .log = engine.Log(),
-            .host = engine.host(),
+            .messages = HostDemuxMessages(engine.host()),
             .deletePcm = false,
             .showStatus = {},
             .currentVideoSize = {},

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/cli/exit_status.h"
-#include "app/cli/setting_overrides.h"
 #include "app/cli/settings_listing.h"
 #include "platform/json_settings_store.h"
 #include "settings/option_table.h"
+#include "settings/setting_overrides.h"
 #include "settings/settings_persistence.h"
 #include "support/config_folder.h"
 #include "support/other_option_value.h"

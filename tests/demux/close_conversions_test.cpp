@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host_ports.h"
 #include "ifo/recording_log.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
@@ -26,7 +27,7 @@ class CloseConversionsTest : public ::testing::Test {
   CloseConversionSteps Steps() {
     return CloseConversionSteps{
         .log = log,
-        .host = host,
+        .messages = HostDemuxMessages(host),
         .deletePcm = true,
         .showStatus = [this](std::string_view text) { statuses.emplace_back(text); },
         .currentVideoSize =

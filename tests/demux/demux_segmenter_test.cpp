@@ -22,7 +22,7 @@ using Cell = std::pair<std::uint16_t, std::uint8_t>;
 struct SegmenterCase {
   std::string name;
   VobDomain domain;
-  int modeOption;
+  DemuxMode mode;
   // The cells of the DSI packets, in order.
   std::vector<Cell> steps;
   // The cells the track list receives, each with the cells of its scenes.
@@ -49,13 +49,13 @@ TEST_P(DemuxSegmenterTest, CutsTheStepsIntoSegments) {
     chain.cellPlayback.emplace_back();
   }
   const TPGCList pgcs = {{1, test.domain, "xx", &chain}};
-  const OutputNames names(entry, test.domain, test.modeOption, [](int) { return 0; });
+  const OutputNames names(entry, test.domain, test.mode, [](int) { return 0; });
   testing::RecordingLog log;
   testing::RecordingTrackList trackList;
   PgcPaletteList palettes;
   int newStreamFiles = 0;
   DemuxSegmenter segmenter({.domain = test.domain,
-                            .modeOption = test.modeOption,
+                            .mode = test.mode,
                             .frameRate = 25.0,
                             .pgcs = pgcs,
                             .names = names,
@@ -98,35 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, DemuxSegmenterTest,
     ::testing::Values(SegmenterCase{"EveryCellIsASegmentInCellIdMode",
                                     VobDomain::Titles,
-                                    0,
+                                    DemuxMode::CellId,
                                     {{1, 1}, {1, 1}, {1, 2}, {2, 1}},
                                     {{{1, 1}, {}}, {{1, 2}, {}}, {{2, 1}, {}}},
                                     3,
                                     false},
                       SegmenterCase{"TheCellsOfAVobIdShareOneSegmentInVobIdMode",
                                     VobDomain::Titles,
-                                    1,
+                                    DemuxMode::VobId,
                                     {{1, 1}, {1, 2}, {2, 1}},
                                     {{{1, 2}, {1, 2}}, {{2, 1}, {1}}},
                                     2,
                                     false},
                       SegmenterCase{"AVobIdMetAgainIsASegmentOfItsOwn",
                                     VobDomain::Titles,
-                                    1,
+                                    DemuxMode::VobId,
                                     {{1, 1}, {2, 1}, {1, 2}},
                                     {{{1, 1}, {1}}, {{2, 1}, {1}}, {{1, 2}, {2}}},
                                     3,
                                     false},
                       SegmenterCase{"TitleUnitsCountOnAcrossTheCellsOfAVobId",
                                     VobDomain::Titles,
-                                    1,
+                                    DemuxMode::VobId,
                                     {{1, 1}, {1, 2}},
                                     {{{1, 2}, {1, 2}}},
                                     1,
                                     true},
                       SegmenterCase{"MenuUnitsCountFromOneInEveryCell",
                                     VobDomain::Menus,
-                                    1,
+                                    DemuxMode::VobId,
                                     {{1, 1}, {1, 2}},
                                     {{{1, 2}, {1, 2}}},
                                     1,

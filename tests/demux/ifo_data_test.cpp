@@ -12,6 +12,8 @@
 #include "demux/close_conversions.h"
 #include "demux/ifo_data.h"
 #include "demux/recording_demux_sinks.h"
+#include "engine/host_ports.h"
+#include "engine/layer_options.h"
 #include "ifo/recording_log.h"
 #include "media/frame_rate.h"
 #include "support/recording_host.h"
@@ -130,9 +132,23 @@ class IfoDataTest : public ::testing::Test {
     ifo_.entries[0].vmg.titleSearch.entries.push_back(title);
     WriteVob(scratch_.path() / "VTS_01_1.VOB", plan);
     settings_.TitleMode = titleMode;
-    DemuxContext context{ifo_,      settings_,   log_,   host_,     project_,    aborted_,
-                         scanners_, trackList_,  items_, palettes_, subfolders_, subpictureIndex_,
-                         failures_, closeHooks_, false,  {}};
+    DemuxContext context{ifo_,
+                         DemuxOptionsOf(settings_),
+                         log_,
+                         progress_,
+                         HostDemuxMessages(host_),
+                         project_,
+                         aborted_,
+                         scanners_,
+                         trackList_,
+                         items_,
+                         palettes_,
+                         subfolders_,
+                         subpictureIndex_,
+                         failures_,
+                         closeHooks_,
+                         false,
+                         {}};
     context.segmentMetAgain = [this](std::uint16_t vobId, std::uint8_t cellId, const fs::path& file,
                                      bool continued) {
       metAgain_.push_back({vobId, cellId, file.filename().string(), continued});
@@ -155,6 +171,7 @@ class IfoDataTest : public ::testing::Test {
   SettingsRecord settings_;
   testing::RecordingLog log_;
   testing::RecordingHost host_;
+  HostProgress progress_{host_};
   std::function<bool()> aborted_;
   VobScannerRegistry scanners_;
   testing::RecordingTrackList trackList_;
@@ -409,7 +426,7 @@ TEST_P(SegmentMetAgainTest, NoFileWrittenBeforeIsReplaced) {
   settings_.TitleMakeSup = false;  // a file per subpicture unit
   const CloseConversionSteps steps{
       .log = log_,
-      .host = host_,
+      .messages = HostDemuxMessages(host_),
       .deletePcm = test.deletePcm,
       .showStatus = {},
       .currentVideoSize = {},
@@ -475,38 +492,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MetAgainCase>& param) {
       return std::string(param.param.name);
     });
-
-struct RefusedMode {
-  int menuMode;
-  int titleMode;
-  bool mainModeFlag;
-  const char* named;  // the option the refusal names; empty when accepted
-};
-
-TEST(UnsupportedDemuxModeTest, ThePtsAndMainModesAreRefusedByName) {
-  const RefusedMode cases[] = {
-      {0, 0, false, ""},
-      {1, 1, false, ""},
-      {1, 3, false, ""},
-      {4, 1, false, "MenuMode 4"},
-      {1, 4, false, "TitleMode 4"},
-      {1, 2, false, "TitleMode 2"},
-      {1, 1, true, "Main mode"},
-  };
-  for (const RefusedMode& mode : cases) {
-    SettingsRecord settings;
-    settings.MenuMode = mode.menuMode;
-    settings.TitleMode = mode.titleMode;
-    const std::optional<std::string> refused = UnsupportedDemuxMode(settings, mode.mainModeFlag);
-    SCOPED_TRACE(std::to_string(mode.menuMode) + "/" + std::to_string(mode.titleMode));
-    if (*mode.named == '\0') {
-      EXPECT_FALSE(refused.has_value());
-    } else {
-      ASSERT_TRUE(refused.has_value());
-      EXPECT_NE(refused->find(mode.named), std::string::npos) << *refused;
-    }
-  }
-}
 
 }  // namespace
 }  // namespace tarvella

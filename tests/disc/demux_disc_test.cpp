@@ -20,6 +20,8 @@
 #include "demux/recording_demux_sinks.h"
 #include "disc/ffmpeg_streams.h"
 #include "disc/test_discs.h"
+#include "engine/host_ports.h"
+#include "engine/layer_options.h"
 #include "ifo/ifo_loader.h"
 #include "ifo/recording_log.h"
 #include "media/clock_90khz.h"
@@ -44,15 +46,30 @@ struct DemuxRun {
   }
 
   DemuxContext Context() {
-    return DemuxContext{ifo,      settings,  log,   host,     project,    {},
-                        scanners, trackList, items, palettes, subfolders, subpictureIndex,
-                        failures, {},        false, {}};
+    return DemuxContext{ifo,
+                        DemuxOptionsOf(settings),
+                        log,
+                        progress,
+                        HostDemuxMessages(host),
+                        project,
+                        {},
+                        scanners,
+                        trackList,
+                        items,
+                        palettes,
+                        subfolders,
+                        subpictureIndex,
+                        failures,
+                        {},
+                        false,
+                        {}};
   }
 
   IfoSet ifo;
   SettingsRecord settings;
   testing::RecordingLog log;
   testing::RecordingHost host;
+  HostProgress progress{host};
   fs::path project;
   VobScannerRegistry scanners;
   testing::RecordingTrackList trackList;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/scan_command.h"
+#include "engine/host_ports.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
 #include "test_discs.h"
@@ -116,7 +117,8 @@ TVobScaut ScanSet(const std::filesystem::path& firstVob, bool full) {
   VobScanOptions options;
   options.fullScan = full;
   TVobScaut scanner(firstVob);
-  scanner.Scan(options, log, host);
+  HostProgress progress(host);
+  scanner.Scan(options, log, progress);
   EXPECT_TRUE(scanner.MapPrepared()) << firstVob;
   EXPECT_FALSE(scanner.ScanFailed()) << firstVob;
   return scanner;

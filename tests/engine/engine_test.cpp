@@ -7,8 +7,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory_settings_store.h"
+#include "settings/setting_overrides.h"
 #include "settings/settings_persistence.h"
 #include "support/fake_drive_roots.h"
 #include "support/recording_host.h"
@@ -31,6 +33,33 @@ class EngineTest : public ::testing::Test {
   testing::FakeDriveRoots roots;
   Engine engine{host, store, roots, {}};
 };
+
+// `--set` overrides hold for the whole session: a reload brings back the
+// stored values, stored options and unstored ones alike, and the overrides
+// go on top again.
+TEST(EngineOverridesTest, StayOverEveryReloadOfTheSettings) {
+  testing::RecordingHost host;
+  MemorySettingsStore store;
+  testing::FakeDriveRoots roots;
+  SettingsRecord stored;
+  stored.TitleMode = 0;
+  ASSERT_TRUE(SaveSettings(store, stored, /*batchMode=*/false, nullptr));
+  const std::vector<std::string> arguments = {"TitleMode=3", "AudioTimeNavigation=0"};
+  Engine engine{host, store, roots, {.overrides = ParseSettingOverrides(arguments)}};
+
+  engine.LoadSettings();
+  EXPECT_EQ(engine.Settings().TitleMode, 3);
+  EXPECT_FALSE(engine.Settings().AudioTimeNavigation);
+
+  engine.Settings().TitleMode = 1;
+  engine.Settings().AudioTimeNavigation = true;
+  engine.Settings().AddSE = true;
+  ASSERT_TRUE(engine.SaveSettings());
+  engine.LoadSettings();
+  EXPECT_EQ(engine.Settings().TitleMode, 3);
+  EXPECT_FALSE(engine.Settings().AudioTimeNavigation);
+  EXPECT_TRUE(engine.Settings().AddSE) << "what is not overridden comes from the store";
+}
 
 struct ProjectFolderCase {
   std::string name;

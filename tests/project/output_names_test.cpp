@@ -22,7 +22,7 @@ struct NameCase {
   int vobId;
   int cellId;
   int cellCount;
-  int modeOption;
+  DemuxMode mode;
   int streamId;
   int subStream;
   const char* expected;  // relative to the project folder
@@ -35,34 +35,37 @@ TEST_P(StreamFileNameTest, FollowsTheNameGrammar) {
   const std::optional<std::string> suffix = StreamSuffix(c.streamId, c.subStream);
   ASSERT_TRUE(suffix) << c.what;
   const std::filesystem::path file =
-      StreamFilePath("", BaseName(c.layout, c.vobId, c.cellId, c.cellCount, c.modeOption), *suffix);
+      StreamFilePath("", BaseName(c.layout, c.vobId, c.cellId, c.cellCount, c.mode), *suffix);
   EXPECT_EQ(file, std::filesystem::path(c.expected)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamFileNameTest,
-    ::testing::Values(
-        NameCase{"video of a one-cell VobID", kTitles01, 2, 1, 1, 1, 0xE0, 0,
-                 "VTS_01/Titles/t01_v002c001.m2v"},
-        NameCase{"first AC-3 stream", kTitles01, 2, 1, 1, 1, 0xBD, 0x80,
-                 "VTS_01/Titles/t01_v002c001_80.ac3"},
-        NameCase{"every cell of a four-cell VobID shares a name", kTitles01, 2, 3, 4, 1, 0xE0, 0,
-                 "VTS_01/Titles/t01_v002x004.m2v"},
-        NameCase{"mode option 0 names every cell", kTitles01, 2, 3, 4, 0, 0xE0, 0,
-                 "VTS_01/Titles/t01_v002c003.m2v"},
-        NameCase{"wide VobID written in full", kTitles01, 1000, 1, 1, 1, 0xE0, 0,
-                 "VTS_01/Titles/t01_v1000c001.m2v"},
-        NameCase{"DTS", kTitles01, 2, 1, 1, 1, 0xBD, 0x8A, "VTS_01/Titles/t01_v002c001_8a.dts"},
-        NameCase{"LPCM", kTitles01, 2, 1, 1, 1, 0xBD, 0xA1, "VTS_01/Titles/t01_v002c001_a1.pcm"},
-        NameCase{"MPEG audio by stream id", kTitles01, 2, 1, 1, 1, 0xC1, 0,
-                 "VTS_01/Titles/t01_v002c001_c1.mpa"},
-        NameCase{"whole subpicture stream", kTitles01, 2, 1, 1, 1, 0xBD, 0x3f,
-                 "VTS_01/Titles/t01_v002c001_3f.sup"},
-        NameCase{"title set menu", kMenus01, 1, 2, 1, 1, 0xBD, 0x80,
-                 "VTS_01/Menu/m01_v001c002_80.ac3"},
-        NameCase{"VMG menu", kVmgMenus, 1, 1, 1, 1, 0xE0, 0, "VMG/Menu/vmg_v001c001.m2v"},
-        NameCase{"two-digit title set", DomainLayout::TitleSet("12", VobDomain::Titles), 5, 1, 2, 3,
-                 0xE0, 0, "VTS_12/Titles/t12_v005x002.m2v"}));
+    ::testing::Values(NameCase{"video of a one-cell VobID", kTitles01, 2, 1, 1, DemuxMode::VobId,
+                               0xE0, 0, "VTS_01/Titles/t01_v002c001.m2v"},
+                      NameCase{"first AC-3 stream", kTitles01, 2, 1, 1, DemuxMode::VobId, 0xBD,
+                               0x80, "VTS_01/Titles/t01_v002c001_80.ac3"},
+                      NameCase{"every cell of a four-cell VobID shares a name", kTitles01, 2, 3, 4,
+                               DemuxMode::VobId, 0xE0, 0, "VTS_01/Titles/t01_v002x004.m2v"},
+                      NameCase{"mode option 0 names every cell", kTitles01, 2, 3, 4,
+                               DemuxMode::CellId, 0xE0, 0, "VTS_01/Titles/t01_v002c003.m2v"},
+                      NameCase{"wide VobID written in full", kTitles01, 1000, 1, 1,
+                               DemuxMode::VobId, 0xE0, 0, "VTS_01/Titles/t01_v1000c001.m2v"},
+                      NameCase{"DTS", kTitles01, 2, 1, 1, DemuxMode::VobId, 0xBD, 0x8A,
+                               "VTS_01/Titles/t01_v002c001_8a.dts"},
+                      NameCase{"LPCM", kTitles01, 2, 1, 1, DemuxMode::VobId, 0xBD, 0xA1,
+                               "VTS_01/Titles/t01_v002c001_a1.pcm"},
+                      NameCase{"MPEG audio by stream id", kTitles01, 2, 1, 1, DemuxMode::VobId,
+                               0xC1, 0, "VTS_01/Titles/t01_v002c001_c1.mpa"},
+                      NameCase{"whole subpicture stream", kTitles01, 2, 1, 1, DemuxMode::VobId,
+                               0xBD, 0x3f, "VTS_01/Titles/t01_v002c001_3f.sup"},
+                      NameCase{"title set menu", kMenus01, 1, 2, 1, DemuxMode::VobId, 0xBD, 0x80,
+                               "VTS_01/Menu/m01_v001c002_80.ac3"},
+                      NameCase{"VMG menu", kVmgMenus, 1, 1, 1, DemuxMode::VobId, 0xE0, 0,
+                               "VMG/Menu/vmg_v001c001.m2v"},
+                      NameCase{"two-digit title set",
+                               DomainLayout::TitleSet("12", VobDomain::Titles), 5, 1, 2,
+                               DemuxMode::AutoMain, 0xE0, 0, "VTS_12/Titles/t12_v005x002.m2v"}));
 
 TEST(StreamSuffix, StreamsWithoutFilesGetNone) {
   for (const auto& [streamId, subStream] :
@@ -72,14 +75,15 @@ TEST(StreamSuffix, StreamsWithoutFilesGetNone) {
 }
 
 TEST(StreamSuffix, SideFilesOfABaseName) {
-  const auto video = StreamFilePath("/p", BaseName(kTitles01, 2, 1, 1, 1), ".m2v");
+  const auto video = StreamFilePath("/p", BaseName(kTitles01, 2, 1, 1, DemuxMode::VobId), ".m2v");
   EXPECT_EQ(StillDurationsFile(video),
             std::filesystem::path("/p/VTS_01/Titles/t01_v002c001.m2v.times"));
   EXPECT_EQ(WavSuffix(0xA1), "_a1.wav");
-  EXPECT_EQ(StreamFilePath("/p", BaseName(kMenus01, 1, 1, 1, 1), kHighlightSuffix),
+  EXPECT_EQ(StreamFilePath("/p", BaseName(kMenus01, 1, 1, 1, DemuxMode::VobId), kHighlightSuffix),
             std::filesystem::path("/p/VTS_01/Menu/m01_v001c001.hlt2"));
-  EXPECT_EQ(StreamFilePath("/p", BaseName(kTitles01, 2, 1, 1, 1), kSubpictureIndexSuffix),
-            std::filesystem::path("/p/VTS_01/Titles/t01_v002c001.dat"));
+  EXPECT_EQ(
+      StreamFilePath("/p", BaseName(kTitles01, 2, 1, 1, DemuxMode::VobId), kSubpictureIndexSuffix),
+      std::filesystem::path("/p/VTS_01/Titles/t01_v002c001.dat"));
 }
 
 IfoEntry TitleSetEntry(const std::string& fileName, int titleSetNumber) {
@@ -127,7 +131,7 @@ IfoEntry TitleSetOne() {
 
 TEST(OutputNames, CountsCellsFromTheIfoAndTheScanner) {
   const IfoEntry entry = TitleSetOne();
-  const OutputNames titles(entry, VobDomain::Titles, 1,
+  const OutputNames titles(entry, VobDomain::Titles, DemuxMode::VobId,
                            [](int vobId) { return vobId == 3 ? 2 : 0; });
   EXPECT_EQ(titles.CellCountOf(2), 4);
   EXPECT_EQ(titles.BaseName(2, 3), std::filesystem::path("VTS_01/Titles/t01_v002x004"));
@@ -135,7 +139,7 @@ TEST(OutputNames, CountsCellsFromTheIfoAndTheScanner) {
   EXPECT_EQ(titles.BaseName(3, 1), std::filesystem::path("VTS_01/Titles/t01_v003x002"));
   EXPECT_EQ(titles.BaseName(9, 1), std::filesystem::path("VTS_01/Titles/t01_v009c001"));
 
-  const OutputNames menus(entry, VobDomain::Menus, 1, nullptr);
+  const OutputNames menus(entry, VobDomain::Menus, DemuxMode::VobId, nullptr);
   EXPECT_EQ(menus.BaseName(1, 2), std::filesystem::path("VTS_01/Menu/m01_v001x002"));
   EXPECT_EQ(menus.BaseName(2, 1), std::filesystem::path("VTS_01/Menu/m01_v002c001"));
 }
@@ -152,7 +156,7 @@ struct UnitCase {
   const char* what;
   Entry entry;
   VobDomain domain;
-  int titleMode;
+  DemuxMode titleMode;
   bool mainMode;
   int vobId;
   int cellId;
@@ -183,38 +187,42 @@ TEST_P(SubpictureUnitFileTest, FollowsTheNameGrammar) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubpictureUnitFileTest,
     ::testing::Values(
-        UnitCase{"first unit of a VMG menu stream", Entry::Vmg, VobDomain::Menus, 1, false, 1, 1,
-                 0x20, 1, "VMG/Menu/vmg_v001c001_20.sup"},
-        UnitCase{"second unit of a VMG menu stream", Entry::Vmg, VobDomain::Menus, 1, false, 1, 1,
-                 0x20, 2, "VMG/Menu/vmg_v001c001_20_02.sup"},
-        UnitCase{"title set menu unit", Entry::TitleSetOne, VobDomain::Menus, 1, false, 2, 1, 0x21,
-                 12, "VTS_01/Menu/m01_v002c001_21_12.sup"},
-        UnitCase{"a counter wider than its digits", Entry::TitleSetOne, VobDomain::Menus, 1, false,
-                 2, 1, 0x21, 100, "VTS_01/Menu/m01_v002c001_21_100.sup"},
-        UnitCase{"first title unit carries its counter", Entry::TitleSetOne, VobDomain::Titles, 1,
-                 false, 3, 1, 0x20, 1,
+        UnitCase{"first unit of a VMG menu stream", Entry::Vmg, VobDomain::Menus, DemuxMode::VobId,
+                 false, 1, 1, 0x20, 1, "VMG/Menu/vmg_v001c001_20.sup"},
+        UnitCase{"second unit of a VMG menu stream", Entry::Vmg, VobDomain::Menus, DemuxMode::VobId,
+                 false, 1, 1, 0x20, 2, "VMG/Menu/vmg_v001c001_20_02.sup"},
+        UnitCase{"title set menu unit", Entry::TitleSetOne, VobDomain::Menus, DemuxMode::VobId,
+                 false, 2, 1, 0x21, 12, "VTS_01/Menu/m01_v002c001_21_12.sup"},
+        UnitCase{"a counter wider than its digits", Entry::TitleSetOne, VobDomain::Menus,
+                 DemuxMode::VobId, false, 2, 1, 0x21, 100, "VTS_01/Menu/m01_v002c001_21_100.sup"},
+        UnitCase{"first title unit carries its counter", Entry::TitleSetOne, VobDomain::Titles,
+                 DemuxMode::VobId, false, 3, 1, 0x20, 1,
                  "VTS_01/Titles/t01_v003c001/01_English_W/t01_v003c001_20_0001.sup"},
-        UnitCase{"third title unit", Entry::TitleSetOne, VobDomain::Titles, 1, false, 3, 1, 0x20, 3,
-                 "VTS_01/Titles/t01_v003c001/01_English_W/t01_v003c001_20_0003.sup"},
-        UnitCase{"every display mode", Entry::TitleSetOne, VobDomain::Titles, 1, false, 3, 1, 0x21,
-                 1, "VTS_01/Titles/t01_v003c001/02_French_WLP/t01_v003c001_21_0001.sup"},
-        UnitCase{"no display mode", Entry::TitleSetOne, VobDomain::Titles, 1, false, 3, 1, 0x22, 1,
+        UnitCase{"third title unit", Entry::TitleSetOne, VobDomain::Titles, DemuxMode::VobId, false,
+                 3, 1, 0x20, 3, "VTS_01/Titles/t01_v003c001/01_English_W/t01_v003c001_20_0003.sup"},
+        UnitCase{"every display mode", Entry::TitleSetOne, VobDomain::Titles, DemuxMode::VobId,
+                 false, 3, 1, 0x21, 1,
+                 "VTS_01/Titles/t01_v003c001/02_French_WLP/t01_v003c001_21_0001.sup"},
+        UnitCase{"no display mode", Entry::TitleSetOne, VobDomain::Titles, DemuxMode::VobId, false,
+                 3, 1, 0x22, 1,
                  "VTS_01/Titles/t01_v003c001/03_Not Specified_N/t01_v003c001_22_0001.sup"},
-        UnitCase{"a sub-stream the list lacks", Entry::TitleSetOne, VobDomain::Titles, 1, false, 3,
-                 1, 0x2a, 1, "VTS_01/Titles/t01_v003c001/SubStream_2A/t01_v003c001_2a_0001.sup"},
-        UnitCase{"cells of a VobID share a folder", Entry::TitleSetOne, VobDomain::Titles, 1, false,
-                 2, 3, 0x20, 1, "VTS_01/Titles/t01_v002x004/01_English_W/t01_v002c003_20_0001.sup"},
-        UnitCase{"mode 0 gives every cell a folder", Entry::TitleSetOne, VobDomain::Titles, 0,
-                 false, 2, 3, 0x20, 1,
+        UnitCase{"a sub-stream the list lacks", Entry::TitleSetOne, VobDomain::Titles,
+                 DemuxMode::VobId, false, 3, 1, 0x2a, 1,
+                 "VTS_01/Titles/t01_v003c001/SubStream_2A/t01_v003c001_2a_0001.sup"},
+        UnitCase{"cells of a VobID share a folder", Entry::TitleSetOne, VobDomain::Titles,
+                 DemuxMode::VobId, false, 2, 3, 0x20, 1,
+                 "VTS_01/Titles/t01_v002x004/01_English_W/t01_v002c003_20_0001.sup"},
+        UnitCase{"mode 0 gives every cell a folder", Entry::TitleSetOne, VobDomain::Titles,
+                 DemuxMode::CellId, false, 2, 3, 0x20, 1,
                  "VTS_01/Titles/t01_v002c003/01_English_W/t01_v002c003_20_0001.sup"},
-        UnitCase{"Main mode gives every cell a folder", Entry::TitleSetOne, VobDomain::Titles, 1,
-                 true, 2, 3, 0x20, 1,
+        UnitCase{"Main mode gives every cell a folder", Entry::TitleSetOne, VobDomain::Titles,
+                 DemuxMode::VobId, true, 2, 3, 0x20, 1,
                  "VTS_01/Titles/t01_v002c003/01_English_W/t01_v002c003_20_0001.sup"}));
 
 TEST(SubpictureFileNames, EntersEachVobIdFolderOnceIntoTheSubfolderLists) {
   testing::ScratchFolder project;
   const IfoEntry entry = TitleSetOne();
-  const OutputNames names(entry, VobDomain::Titles, 1, nullptr);
+  const OutputNames names(entry, VobDomain::Titles, DemuxMode::VobId, nullptr);
   TitleSubfolderLists subfolders;
   subfolders.Add(2, "t01_v003c001s");  // already held by another title set's list
   SubpictureFileNames files(names, project.path(), TitleSetStreams(), false, subfolders);

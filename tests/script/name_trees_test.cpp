@@ -102,14 +102,14 @@ TEST(SceneNamesTest, FollowTheTracksOfTheModeOption) {
   // table repeats one entry at once and VobID 1 again later.
   const Cells addresses = {{1, 1}, {2, 1}, {2, 2}, {2, 2}, {2, 3}, {3, 1}, {1, 1}};
   struct Case {
-    int titleMode;
+    DemuxMode titleMode;
     std::vector<std::string> scenes;
   };
   const Case cases[] = {
-      {1,
+      {DemuxMode::VobId,
        {"t01_v001c001-t-s", "t01_v002x003-t-s", "t01_v002x003-t-s_1", "t01_v002x003-t-s_2",
         "t01_v003c001-t-s"}},
-      {0,
+      {DemuxMode::CellId,
        {"t01_v001c001-t-s", "t01_v002c001-t-s", "t01_v002c002-t-s", "t01_v002c003-t-s",
         "t01_v003c001-t-s"}},
   };
@@ -125,7 +125,7 @@ TEST(SceneNamesTest, FollowTheTracksOfTheModeOption) {
     const TDVDNameTree tree = BuildNameTrees(ifos, options);
 
     ASSERT_EQ(tree.ifos.size(), 2u);
-    EXPECT_EQ(SceneNames(tree.ifos[1]), c.scenes) << "TitleMode " << c.titleMode;
+    EXPECT_EQ(SceneNames(tree.ifos[1]), c.scenes) << "cut by cell: " << CutsEveryCell(c.titleMode);
     const TSceneInfo* third = tree.ifos[1].FindScene(VobDomain::Titles, 2, 3);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->name.Display(), c.scenes[3]);
@@ -162,7 +162,7 @@ TEST(NavigationTreeTest, ProgramsSplitTheCellsAtTheirEntryCells) {
   vts.vts.titlePgcs.entries = {TitlePgc(1, MakePgc({{1, 1}, {1, 2}, {1, 3}, {1, 4}}, {1, 3, 9}))};
 
   NameTreeOptions options;
-  options.titleMode = 0;
+  options.titleMode = DemuxMode::CellId;
   const TDVDNameTree tree = BuildNameTrees(ifos, options);
 
   const TPgcNode& pgc = tree.ifos[1].titles[0].pgcs[0];

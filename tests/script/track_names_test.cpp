@@ -12,20 +12,25 @@ namespace {
 TEST(TrackNameTest, EqualsTheBaseNameOfThePieceWithTrackSuffix) {
   struct Case {
     DomainLayout layout;
-    int vobId, cellId, cellCount, modeOption;
+    int vobId, cellId, cellCount;
+    DemuxMode mode;
     const char* name;
   };
   const Case cases[] = {
-      {DomainLayout::TitleSet("01", VobDomain::Titles), 2, 1, 1, 1, "t01_v002c001-t"},
-      {DomainLayout::TitleSet("01", VobDomain::Titles), 2, 3, 4, 1, "t01_v002x004-t"},
+      {DomainLayout::TitleSet("01", VobDomain::Titles), 2, 1, 1, DemuxMode::VobId,
+       "t01_v002c001-t"},
+      {DomainLayout::TitleSet("01", VobDomain::Titles), 2, 3, 4, DemuxMode::VobId,
+       "t01_v002x004-t"},
       // With the mode option 0 every cell is a piece of its own.
-      {DomainLayout::TitleSet("01", VobDomain::Titles), 2, 3, 4, 0, "t01_v002c003-t"},
-      {DomainLayout::TitleSet("12", VobDomain::Menus), 1, 1, 1, 1, "m12_v001c001-t"},
-      {DomainLayout::VmgMenus(), 1, 2, 1, 1, "vmg_v001c002-t"},
-      {DomainLayout::TitleSet("01", VobDomain::Titles), 1000, 1, 1, 1, "t01_v1000c001-t"},
+      {DomainLayout::TitleSet("01", VobDomain::Titles), 2, 3, 4, DemuxMode::CellId,
+       "t01_v002c003-t"},
+      {DomainLayout::TitleSet("12", VobDomain::Menus), 1, 1, 1, DemuxMode::VobId, "m12_v001c001-t"},
+      {DomainLayout::VmgMenus(), 1, 2, 1, DemuxMode::VobId, "vmg_v001c002-t"},
+      {DomainLayout::TitleSet("01", VobDomain::Titles), 1000, 1, 1, DemuxMode::VobId,
+       "t01_v1000c001-t"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TrackName(c.layout, c.vobId, c.cellId, c.cellCount, c.modeOption), c.name);
+    EXPECT_EQ(TrackName(c.layout, c.vobId, c.cellId, c.cellCount, c.mode), c.name);
   }
 }
 

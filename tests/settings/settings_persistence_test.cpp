@@ -102,7 +102,7 @@ class SettingsPersistenceTest : public ::testing::TestWithParam<StoreKind> {
   SettingsPersistenceTest() : store_(GetParam().make()) {}
 
   void Save(SettingsRecord record) {
-    ASSERT_TRUE(SaveSettings(*store_, record, /*batchMode=*/false, &host_));
+    ASSERT_TRUE(SaveSettings(*store_, record, /*batchMode=*/false, showDestination_));
   }
 
   // Changes values of a key behind the settings code's back, as damage or an
@@ -135,6 +135,9 @@ class SettingsPersistenceTest : public ::testing::TestWithParam<StoreKind> {
 
   std::unique_ptr<TreeSettingsStore> store_;
   RecordingHost host_;
+  const DestinationDisplay showDestination_ = [this](std::string_view label) {
+    host_.ShowDestination(label);
+  };
 };
 
 TEST_P(SettingsPersistenceTest, FirstStartGivesDefaultsAndFirstSaveCreatesTheKey) {
@@ -291,7 +294,7 @@ TEST_P(SettingsPersistenceTest, DestinationIsSavedAndShownWithAFinalSeparator) {
     SCOPED_TRACE(c.destination);
     SettingsRecord record;
     record.LastOpenProjectPath = c.destination;
-    ASSERT_TRUE(SaveSettings(*store_, record, /*batchMode=*/false, &host_));
+    ASSERT_TRUE(SaveSettings(*store_, record, /*batchMode=*/false, showDestination_));
 
     EXPECT_EQ(record.LastOpenProjectPath, c.saved);
     EXPECT_EQ(StoredString("LastOpenProjectPath").value, c.saved);
@@ -344,7 +347,7 @@ TEST_P(SettingsPersistenceTest, BatchModeSavesNothingButShowsTheDestination) {
 
     SettingsRecord record = ChangedStoredOptions();
     record.LastOpenProjectPath = "/srv/batch";
-    EXPECT_TRUE(SaveSettings(*store_, record, /*batchMode=*/true, &host_));
+    EXPECT_TRUE(SaveSettings(*store_, record, /*batchMode=*/true, showDestination_));
 
     EXPECT_EQ(store_->ReadTree(), before);
     EXPECT_EQ(host_.destinations.back(), "/srv/batch");

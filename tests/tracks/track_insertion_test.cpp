@@ -43,15 +43,15 @@ struct CountingLog : LogSink {
 // `cellCount` cells as far as the names are concerned.
 class TrackInsertionTest : public ::testing::Test {
  protected:
-  void SetUpPass(VobDomain domain, int modeOption, int cellCount) {
-    names_ = std::make_unique<OutputNames>(entry_, domain, modeOption,
-                                           [cellCount](int) { return cellCount; });
+  void SetUpPass(VobDomain domain, DemuxMode mode, int cellCount) {
+    names_ =
+        std::make_unique<OutputNames>(entry_, domain, mode, [cellCount](int) { return cellCount; });
     subpictureNames_ = std::make_unique<SubpictureFileNames>(
         *names_, folder_.path(), SubpictureStreamList{}, false, subfolders_);
     pass_.projectFolder = folder_.path();
     pass_.domain = domain;
     pass_.titleSet = 1;
-    pass_.modeOption = modeOption;
+    pass_.mode = mode;
     pass_.names = names_.get();
     pass_.subpictureNames = subpictureNames_.get();
     pass_.pgcOf = [this](int, int) { return &pgc_; };
@@ -103,7 +103,7 @@ class TrackInsertionTest : public ::testing::Test {
 };
 
 TEST_F(TrackInsertionTest, ASegmentWithoutVideoFileMakesNoTrack) {
-  SetUpPass(VobDomain::Titles, 1, 1);
+  SetUpPass(VobDomain::Titles, DemuxMode::VobId, 1);
   Touch("VTS_01/Titles/t01_v002c001_80.ac3");
   EXPECT_FALSE(Insert(2, 1, "VTS_01/Titles/t01_v002c001", {Scene(2, 1)}));
   EXPECT_FALSE(Insert(0, 1, "VTS_01/Titles/t01_v000c001", {}));
@@ -111,7 +111,7 @@ TEST_F(TrackInsertionTest, ASegmentWithoutVideoFileMakesNoTrack) {
 }
 
 TEST_F(TrackInsertionTest, ANewTrackTakesNameScenesAndPassFacts) {
-  SetUpPass(VobDomain::Titles, 1, 3);
+  SetUpPass(VobDomain::Titles, DemuxMode::VobId, 3);
   pgc_.cellPosition = {{2, 0, 1}};
   pgc_.cellPlayback.resize(1);
   pgc_.cellPlayback[0].playbackTime = TTimeCode{0, 0, 12, 5};
@@ -150,7 +150,7 @@ TEST_F(TrackInsertionTest, KindFollowsTheRegistrationOrElseTheStillTime) {
                         Case{2, 0, 2, {}}, Case{1, 255, 1, playback}}) {
     TrackList fresh;
     tracks_ = fresh;
-    SetUpPass(VobDomain::Menus, 1, 1);
+    SetUpPass(VobDomain::Menus, DemuxMode::VobId, 1);
     pgc_.cellPosition = {{1, 0, 1}};
     pgc_.cellPlayback.resize(1);
     pgc_.cellPlayback[0].playbackTime = playback;
@@ -164,7 +164,7 @@ TEST_F(TrackInsertionTest, KindFollowsTheRegistrationOrElseTheStillTime) {
 }
 
 TEST_F(TrackInsertionTest, ASecondSegmentOfTheSameFileAddsOnlyItsNewScenes) {
-  SetUpPass(VobDomain::Titles, 1, 3);
+  SetUpPass(VobDomain::Titles, DemuxMode::VobId, 3);
   Touch("VTS_01/Titles/t01_v002x003.m2v");
   ASSERT_TRUE(Insert(2, 1, "VTS_01/Titles/t01_v002x003", {Scene(2, 1)}));
   ASSERT_TRUE(
@@ -196,7 +196,7 @@ TEST_F(TrackInsertionTest, AudioStreamsAreTheFilesBesideTheVideoFile) {
       {{"_c1.mpa"}, {{false, 0, TrackAudioFormat::Ac3}, {true, 0xC1, TrackAudioFormat::Mpa}}},
       {{"_a8.pcm"}, {}},
   };
-  SetUpPass(VobDomain::Titles, 1, 1);
+  SetUpPass(VobDomain::Titles, DemuxMode::VobId, 1);
   int vobId = 10;
   for (const Case& c : cases) {
     const std::string base = "VTS_01/Titles/t01_v0" + std::to_string(vobId) + "c001";
@@ -220,7 +220,7 @@ TEST_F(TrackInsertionTest, AudioStreamsAreTheFilesBesideTheVideoFile) {
 }
 
 TEST_F(TrackInsertionTest, TitleAudioLanguageComesThroughTheProgramChainsStreamTable) {
-  SetUpPass(VobDomain::Titles, 1, 1);
+  SetUpPass(VobDomain::Titles, DemuxMode::VobId, 1);
   // Program chain stream 1 plays physical stream 1, stream 2 plays stream 0.
   pgc_.audioStreamControl = {0x8100, 0x8000};
   pass_.titleAudio.resize(8);
@@ -243,7 +243,7 @@ TEST_F(TrackInsertionTest, TitleAudioLanguageComesThroughTheProgramChainsStreamT
 }
 
 TEST_F(TrackInsertionTest, MenuUnitsOfEveryCellOfAMergedSegmentAreEntered) {
-  SetUpPass(VobDomain::Menus, 1, 2);
+  SetUpPass(VobDomain::Menus, DemuxMode::VobId, 2);
   Touch("VTS_01/Menu/m01_v001x002.m2v");
   WriteUnit("VTS_01/Menu/m01_v001c001_20.sup", 0x20);
   WriteUnit("VTS_01/Menu/m01_v001c001_20_02.bmp", 0x20);
@@ -265,7 +265,7 @@ TEST_F(TrackInsertionTest, MenuUnitsOfEveryCellOfAMergedSegmentAreEntered) {
 }
 
 TEST_F(TrackInsertionTest, ACellSegmentTakesOnlyItsOwnCellsUnits) {
-  SetUpPass(VobDomain::Menus, 0, 2);
+  SetUpPass(VobDomain::Menus, DemuxMode::CellId, 2);
   Touch("VTS_01/Menu/m01_v001c002.m2v");
   WriteUnit("VTS_01/Menu/m01_v001c001_20.sup", 0x20);
   WriteUnit("VTS_01/Menu/m01_v001c002_20.sup", 0x20);
@@ -279,7 +279,7 @@ TEST_F(TrackInsertionTest, ACellSegmentTakesOnlyItsOwnCellsUnits) {
 
 // In a merged title segment the unit counter runs on from cell to cell.
 TEST_F(TrackInsertionTest, TitleUnitsAreFoundAcrossTheCellsOfAMergedSegment) {
-  SetUpPass(VobDomain::Titles, 1, 2);
+  SetUpPass(VobDomain::Titles, DemuxMode::VobId, 2);
   Touch("VTS_01/Titles/t01_v002x002.m2v");
   const std::string folder = "VTS_01/Titles/t01_v002x002/SubStream_20/";
   WriteUnit(folder + "t01_v002c001_20_0001.sup", 0x20);
@@ -293,7 +293,7 @@ TEST_F(TrackInsertionTest, TitleUnitsAreFoundAcrossTheCellsOfAMergedSegment) {
 }
 
 TEST_F(TrackInsertionTest, SinkRegistersUnitsAndWritesHighlights) {
-  SetUpPass(VobDomain::Menus, 1, 1);
+  SetUpPass(VobDomain::Menus, DemuxMode::VobId, 1);
   CountingLog log;
   OutputFailures failures(log);
   TrackFolderSink sink(tracks_, pass_, &failures);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host_ports.h"
 #include "media/frame_rate.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
@@ -89,7 +90,7 @@ class VobScannerTest : public ::testing::Test {
     options.interleavingColour = kInterleavingColour;
     options.aborted = [this] { return aborted_; };
     TVobScaut scanner(first);
-    scanner.Scan(options, log_, host_);
+    scanner.Scan(options, log_, progress_);
     return scanner;
   }
 
@@ -118,6 +119,7 @@ class VobScannerTest : public ::testing::Test {
   ScratchFolder folder_;
   RecordingLog log_;
   RecordingHost host_;
+  HostProgress progress_{host_};
   bool aborted_ = false;
 };
 

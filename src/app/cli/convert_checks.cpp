@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "demux/ifo_data.h"
+#include "engine/demux_mode_refusal.h"
 #include "project/project_cleanup.h"
 
 namespace tarvella {

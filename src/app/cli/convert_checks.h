@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/cli/command_report.h"
-#include "app/cli/setting_overrides.h"
+#include "settings/setting_overrides.h"
 #include "settings/settings_record.h"
 
 namespace tarvella {

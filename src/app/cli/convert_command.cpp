@@ -14,7 +14,6 @@
 #include "app/cli/json_log_host.h"
 #include "app/cli/run_result.h"
 #include "app/cli/run_summary.h"
-#include "app/cli/setting_overrides.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/written_files.h"
 #include "engine/engine.h"
@@ -23,6 +22,7 @@
 #include "platform/memory_settings_store.h"
 #include "platform/native_path.h"
 #include "platform/user_settings_store.h"
+#include "settings/setting_overrides.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_warnings.h"
 
@@ -58,14 +58,14 @@ bool IsSameOrInside(const std::filesystem::path& folder, const std::filesystem::
 
 // The settings the engine starts from: the user's stored options with the
 // overrides on top. They live in a store of their own, in memory, because
-// opening a disc saves and reloads the settings, and neither may reach the
-// user's store or lose an override.
+// opening a disc saves and reloads the settings, and no save may reach the
+// user's store.
 SettingsLoadResult SeedSessionSettings(SettingsStore& session,
                                        std::span<const SettingOverride> overrides,
                                        SettingsRecord& seeded) {
   const std::unique_ptr<SettingsStore> user = MakeUserSettingsStore();
-  SettingsLoadResult loaded = LoadSettings(*user, seeded, /*batchMode=*/false);
-  ApplySettingOverrides(overrides, seeded);
+  SettingsLoadResult loaded =
+      LoadSettingsWithOverrides(*user, seeded, /*batchMode=*/false, overrides);
   SaveSettings(session, seeded, /*batchMode=*/false, nullptr);
   return loaded;
 }
@@ -125,19 +125,16 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   Host& host = jsonStream != nullptr ? static_cast<Host&>(jsonLog.emplace(terminal, *jsonStream))
                                      : static_cast<Host&>(terminal);
   SystemDriveRoots roots;
-  Engine engine(host, settings, roots, {});
+  Engine engine(host, settings, roots, {.overrides = overrides});
   if (const auto warning = SettingsLoadWarning(seeded)) {
     engine.Log().LogMessage(LogCategory::Warning, *warning, colours::kRed);
   }
   engine.LoadSettings();
-  ApplySettingOverrides(overrides, engine.Settings());
 
   if (const auto error = OpenSourceDisc(engine, terminal, options.source)) {
     return PrintCommandError(*error, err);
   }
-  // Opening may have reloaded the settings, which brings back only what is
-  // stored; and DEST, not the automatic choice, is where the project goes.
-  ApplySettingOverrides(overrides, engine.Settings());
+  // DEST, not the automatic choice, is where the project goes.
   std::error_code error;
   const std::filesystem::path destination = std::filesystem::absolute(options.destination, error);
   engine.Settings().LastOpenProjectPath =

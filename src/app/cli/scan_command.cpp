@@ -9,6 +9,8 @@
 
 #include "app/cli/command_session.h"
 #include "app/cli/exit_status.h"
+#include "engine/host_ports.h"
+#include "engine/layer_options.h"
 #include "engine/read_error_dialog.h"
 #include "vob/vob_exception.h"
 #include "vob/vob_scanner_registry.h"
@@ -131,10 +133,11 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
   Engine& engine = session.engine();
   TerminalHost& host = session.host();
 
-  VobScanOptions scanOptions = VobScanOptions::FromSettings(engine.Settings());
+  VobScanOptions scanOptions = VobScanOptionsOf(engine.Settings());
   scanOptions.fullScan = options.full;
   scanOptions.aborted = [&engine] { return engine.Aborted(); };
   scanOptions.onReadError = MakeReadErrorDialog(engine.Log(), host);
+  HostProgress progress(host);
 
   VobScannerRegistry registry;
   std::vector<ScannedDomain> scanned;
@@ -151,7 +154,7 @@ int RunScan(const ScanOptions& options, std::ostream& out, std::ostream& err) {
       if (!first.empty()) {
         auto scanner = std::make_shared<TVobScaut>(first);
         try {
-          scanner->Scan(scanOptions, engine.Log(), host);
+          scanner->Scan(scanOptions, engine.Log(), progress);
           registry.File(entry, domain, scanner);
           result.scanner = std::move(scanner);
         } catch (const EVOBException& error) {

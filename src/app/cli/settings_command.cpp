@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/cli/exit_status.h"
-#include "app/cli/setting_overrides.h"
 #include "app/cli/settings_listing.h"
 #include "platform/user_settings_store.h"
+#include "settings/setting_overrides.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_persistence.h"
 #include "settings/settings_warnings.h"

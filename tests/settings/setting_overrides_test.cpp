@@ -1,4 +1,4 @@
-#include "app/cli/setting_overrides.h"
+#include "settings/setting_overrides.h"
 
 #include <gtest/gtest.h>
 

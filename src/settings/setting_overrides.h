@@ -8,8 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "report/colours.h"
 #include "settings/option_table.h"
+#include "settings/settings_persistence.h"
 #include "settings/settings_record.h"
 
 namespace tarvella {
@@ -43,5 +45,12 @@ std::vector<SettingOverride> ParseSettingOverrides(std::span<const std::string> 
 // Puts the values into the record; a later override of the same option
 // wins.
 void ApplySettingOverrides(std::span<const SettingOverride> overrides, SettingsRecord& record);
+
+// Loads the stored settings and puts the overrides on top. Every load of a
+// session that has overrides goes through here, so that no reload brings
+// back a stored value the session overrode.
+SettingsLoadResult LoadSettingsWithOverrides(SettingsStore& store, SettingsRecord& record,
+                                             bool batchMode,
+                                             std::span<const SettingOverride> overrides);
 
 }  // namespace tarvella

@@ -1,4 +1,4 @@
-#include "app/cli/setting_overrides.h"
+#include "settings/setting_overrides.h"
 
 #include <fmt/format.h>
 
@@ -162,6 +162,14 @@ void ApplySettingOverrides(std::span<const SettingOverride> overrides, SettingsR
         },
         setting.option->field);
   }
+}
+
+SettingsLoadResult LoadSettingsWithOverrides(SettingsStore& store, SettingsRecord& record,
+                                             bool batchMode,
+                                             std::span<const SettingOverride> overrides) {
+  SettingsLoadResult loaded = LoadSettings(store, record, batchMode);
+  ApplySettingOverrides(overrides, record);
+  return loaded;
 }
 
 }  // namespace tarvella

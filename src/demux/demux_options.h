@@ -1,0 +1,29 @@
+#pragma once
+
+#include "project/demux_mode.h"
+#include "vob/vob_scanner.h"
+
+namespace tarvella {
+
+// The options a demultiplexing pass works by, as the engine reads them from
+// the settings.
+struct DemuxOptions {
+  // `MenuMode` and `TitleMode`.
+  DemuxMode menuMode = DemuxMode::VobId;
+  DemuxMode titleMode = DemuxMode::VobId;
+  // How the pass first scans its VOB set.
+  VobScanOptions scan;
+  // `MemoryManager`: 2 (complex discs) keeps no title subpicture file open.
+  int memoryManager = 1;
+  // `AudioTimeNavigation`: until the first video time stamp, audio start
+  // times count from the navigation pack's cell start.
+  bool audioTimeNavigation = true;
+  // `ShowErrorMsg`: a missing IFO file is shown in a message box too.
+  bool showErrorMessages = true;
+  // `TitleMakeSup`: title subpicture streams stay in .sup files.
+  bool titleMakeSup = true;
+  // `SUPMode`: 0 writes no highlight files.
+  int supMode = 2;
+};
+
+}  // namespace tarvella
