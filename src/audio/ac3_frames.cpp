@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/file_bytes.h"
+#include "media/byte_reader.h"
 
 namespace tarvella {
 
@@ -47,20 +48,27 @@ constexpr std::array<std::string_view, 8> kChannelModeTexts = {"1 : 1", "1 : 0",
 
 constexpr std::array<unsigned, 8> kFullRangeChannels = {2, 1, 2, 3, 3, 4, 4, 5};
 
+constexpr std::uint16_t kSyncWord = 0x0B77;
+
+// Byte `index` of a frame header; 0 past its end.
+std::uint8_t HeaderByte(std::span<const std::uint8_t> header, std::size_t index) {
+  return ByteReader(header, index).U8();
+}
+
 unsigned SampleRateCodeOf(std::span<const std::uint8_t> header) {
-  return header[4] >> 6;
+  return HeaderByte(header, 4) >> 6;
 }
 unsigned FrameSizeCodeOf(std::span<const std::uint8_t> header) {
-  return header[4] & 0x3F;
+  return HeaderByte(header, 4) & 0x3F;
 }
 unsigned BsModeOf(std::span<const std::uint8_t> header) {
-  return header[5] & 0x07;
+  return HeaderByte(header, 5) & 0x07;
 }
 unsigned ChannelModeOf(std::span<const std::uint8_t> header) {
-  return header[6] >> 5;
+  return HeaderByte(header, 6) >> 5;
 }
 unsigned BitStreamIdOf(std::span<const std::uint8_t> header) {
-  return header[5] >> 3;
+  return HeaderByte(header, 5) >> 3;
 }
 
 // The first `count` bytes of the file, or nothing when it has fewer.
@@ -83,7 +91,7 @@ std::uint64_t SamplesOf(std::span<const std::uint8_t> header, std::uint64_t file
 // The offset 1 to 2046 of the first sync word in the buffer, 0 when there is none.
 std::size_t FirstSyncOffset(std::span<const std::uint8_t> buffer) {
   for (std::size_t offset = 1; offset + 1 < buffer.size(); ++offset) {
-    if (buffer[offset] == 0x0B && buffer[offset + 1] == 0x77) {
+    if (ByteReader(buffer, offset).U16() == kSyncWord) {
       return offset;
     }
   }
@@ -167,7 +175,7 @@ CopyResult CopyTail(const std::filesystem::path& source, std::uint64_t offset,
 }  // namespace
 
 bool StartsWithAC3SyncWord(std::span<const std::uint8_t> header) {
-  return header.size() >= 2 && header[0] == 0x0B && header[1] == 0x77;
+  return ByteReader(header).U16() == kSyncWord;
 }
 
 unsigned AC3LfeOnFromHeader(std::span<const std::uint8_t> header) {
@@ -188,9 +196,9 @@ unsigned AC3LfeOnFromHeader(std::span<const std::uint8_t> header) {
   // After acmod (bits 7-5 of byte 6) come `fields` 2-bit fields, then lfeon.
   const int bitsAfterAcmod = 2 * fields;
   if (bitsAfterAcmod <= 4) {
-    return (header[6] >> (4 - bitsAfterAcmod)) & 1u;
+    return (HeaderByte(header, 6) >> (4 - bitsAfterAcmod)) & 1u;
   }
-  return (header[7] >> (12 - bitsAfterAcmod)) & 1u;
+  return (HeaderByte(header, 7) >> (12 - bitsAfterAcmod)) & 1u;
 }
 
 std::uint32_t AC3FrameSize(unsigned fscod, unsigned frmsizecod) {

@@ -6,6 +6,7 @@
 
 #include "audio/file_bytes.h"
 #include "media/bit_stream.h"
+#include "media/byte_reader.h"
 
 namespace tarvella {
 
@@ -63,8 +64,7 @@ struct CoreFields {
 };
 
 std::uint32_t SyncOf(std::span<const std::uint8_t> bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-         std::uint32_t{bytes[2]} << 8 | bytes[3];
+  return ByteReader(bytes).U32();
 }
 
 CoreFields ParseCoreFields(std::span<const std::uint8_t, kHeaderBytes> bytes) {

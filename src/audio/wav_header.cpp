@@ -31,31 +31,13 @@ class LittleEndianWriter {
   std::size_t at_ = 0;
 };
 
-class LittleEndianReader {
- public:
-  explicit LittleEndianReader(std::span<const std::uint8_t, WavHeader::kSize> bytes)
-      : bytes_(bytes) {}
-
-  WavHeader::ChunkId Id() {
-    WavHeader::ChunkId id{};
-    for (char& c : id) {
-      c = static_cast<char>(bytes_[at_++]);
-    }
-    return id;
-  }
-  std::uint16_t U16() { return static_cast<std::uint16_t>(Get(2)); }
-  std::uint32_t U32() { return static_cast<std::uint32_t>(Get(4)); }
-
- private:
-  std::uint64_t Get(std::size_t width) {
-    const std::uint64_t value = LoadLittleEndian(bytes_.subspan(at_), width);
-    at_ += width;
-    return value;
-  }
-
-  std::span<const std::uint8_t, WavHeader::kSize> bytes_;
-  std::size_t at_ = 0;
-};
+// Chunk ids are four characters as they stand in the file.
+WavHeader::ChunkId ReadChunkId(LittleEndianReader& in) {
+  const auto bytes = in.Bytes<4>();
+  WavHeader::ChunkId id{};
+  std::copy(bytes.begin(), bytes.end(), id.begin());
+  return id;
+}
 
 std::uint32_t Saturated(std::uint64_t value) {
   return static_cast<std::uint32_t>(
@@ -86,10 +68,10 @@ std::array<std::uint8_t, WavHeader::kSize> WavHeader::Encode() const {
 WavHeader WavHeader::Decode(std::span<const std::uint8_t, kSize> bytes) {
   LittleEndianReader in(bytes);
   WavHeader header;
-  header.riffId = in.Id();
+  header.riffId = ReadChunkId(in);
   header.riffSize = in.U32();
-  header.waveId = in.Id();
-  header.formatId = in.Id();
+  header.waveId = ReadChunkId(in);
+  header.formatId = ReadChunkId(in);
   header.formatSize = in.U32();
   header.formatTag = in.U16();
   header.channels = in.U16();
@@ -97,7 +79,7 @@ WavHeader WavHeader::Decode(std::span<const std::uint8_t, kSize> bytes) {
   header.byteRate = in.U32();
   header.blockAlign = in.U16();
   header.bitsPerSample = in.U16();
-  header.dataId = in.Id();
+  header.dataId = ReadChunkId(in);
   header.dataSize = in.U32();
   return header;
 }

@@ -1,11 +1,14 @@
 #include "demux/elementary_headers.h"
 
+#include "media/byte_reader.h"
+
 namespace tarvella {
 
 namespace {
 
 constexpr std::size_t kSequenceHeaderBytes = 12;  // start code to the end of bit_rate_value
 constexpr std::size_t kLpcmPrivateHeaderBytes = 6;
+constexpr std::uint32_t kSequenceHeaderCode = 0x000001B3;
 
 }  // namespace
 
@@ -22,17 +25,19 @@ std::size_t PrivateHeaderSize(StreamClass streamClass) {
 }
 
 std::optional<SequenceHeaderFields> ReadSequenceHeader(std::span<const std::uint8_t> payload) {
-  if (payload.size() < kSequenceHeaderBytes || payload[0] != 0 || payload[1] != 0 ||
-      payload[2] != 1 || payload[3] != 0xB3) {
+  ByteReader reader(payload);
+  if (payload.size() < kSequenceHeaderBytes || reader.U32() != kSequenceHeaderCode) {
     return std::nullopt;
   }
   SequenceHeaderFields fields;
-  fields.width = payload[4] << 4 | payload[5] >> 4;
-  fields.height = (payload[5] & 0x0F) << 8 | payload[6];
-  fields.aspectRatioCode = (payload[7] >> 4) & 0x03;
+  // 12 bits of width, 12 of height, 4 of aspect ratio, 4 of frame rate.
+  const std::uint32_t sizes = reader.U32();
+  fields.width = static_cast<int>(sizes >> 20);
+  fields.height = static_cast<int>((sizes >> 8) & 0xFFF);
+  fields.aspectRatioCode = static_cast<int>((sizes >> 4) & 0x03);
   // 18 bits: all of bytes 8 and 9, the top two bits of byte 10.
-  const std::int64_t bitRateValue =
-      std::int64_t{payload[8]} << 10 | std::int64_t{payload[9]} << 2 | payload[10] >> 6;
+  const std::int64_t bitRateHigh = reader.U16();
+  const std::int64_t bitRateValue = bitRateHigh << 2 | reader.U8() >> 6;
   fields.bitRate = bitRateValue * 400;
   return fields;
 }
@@ -42,8 +47,10 @@ std::optional<LpcmPrivateHeader> ReadLpcmPrivateHeader(std::span<const std::uint
     return std::nullopt;
   }
   static constexpr int kBitsByCode[] = {16, 20, 24, 0};
-  const std::uint8_t flags = header[3];
-  const std::uint8_t format = header[4];
+  ByteReader reader(header, 3);
+  const std::uint8_t flags = reader.U8();
+  const std::uint8_t format = reader.U8();
+  const std::uint8_t dynamicRange = reader.U8();
   LpcmPrivateHeader lpcm;
   lpcm.emphasis = (flags & 0x80) != 0;
   lpcm.mute = (flags & 0x40) != 0;
@@ -51,8 +58,8 @@ std::optional<LpcmPrivateHeader> ReadLpcmPrivateHeader(std::span<const std::uint
   const int rateCode = (format >> 4) & 0x03;
   lpcm.format.sampleRate = rateCode == 0 ? 48000 : rateCode == 1 ? 96000 : 0;
   lpcm.format.channels = (format & 0x07) + 1;
-  lpcm.dynamicRangeX = header[5] >> 5;
-  lpcm.dynamicRangeY = header[5] & 0x1F;
+  lpcm.dynamicRangeX = dynamicRange >> 5;
+  lpcm.dynamicRangeY = dynamicRange & 0x1F;
   return lpcm;
 }
 

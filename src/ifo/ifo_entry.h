@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "ifo/ifo_tables.h"
+#include "ifo/stream_attribute_view.h"
 #include "ifo/vmgi_mat.h"
+#include "ifo/vob_domain.h"
 #include "ifo/vtsi_mat.h"
 
 namespace tarvella {
@@ -44,6 +46,16 @@ struct IfoEntry {
   // The header was read, so the attributes it holds are known.
   bool HeaderKnown() const {
     return state == IfoEntryState::Intact || state == IfoEntryState::FromBackup;
+  }
+
+  // The stream attributes of a domain of the entry; the VMG has menus only,
+  // so it answers with those for either domain. The entry must outlive the
+  // view.
+  StreamAttributeView StreamAttributes(VobDomain domain) const {
+    if (IsVmg()) {
+      return vmgiMat.MenuAttributes();
+    }
+    return domain == VobDomain::Menus ? vtsiMat.MenuAttributes() : vtsiMat.TitleAttributes();
   }
 
   // The menus of the entry's own domain: VMGM for the VMG, VTSM for a title set.

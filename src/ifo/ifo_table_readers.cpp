@@ -1,6 +1,7 @@
 #include "ifo/ifo_table_readers.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ifo/pgc_reader.h"
@@ -64,6 +65,35 @@ bool OffsetLeavesHeader(IfoReadContext& context, std::string_view table, std::ui
   return true;
 }
 
+// The header most tables open with: a count, two reserved bytes and the end
+// byte (the table's last byte, counted from its start).
+struct TableHeader {
+  std::uint64_t start = 0;
+  std::uint16_t count = 0;
+  std::uint32_t endByte = 0;
+};
+
+std::optional<TableHeader> ReadTableHeader(IfoReadContext& context, std::string_view table,
+                                           std::uint32_t sector,
+                                           std::uint64_t headerSize = kTableHeaderSize) {
+  const auto start = context.TableStart(table, sector, headerSize);
+  if (!start) {
+    return std::nullopt;
+  }
+  ByteReader reader(context.File(), *start);
+  TableHeader header;
+  header.start = *start;
+  header.count = reader.U16();
+  reader.Skip(2);
+  header.endByte = reader.U32();
+  return header;
+}
+
+// The first sub-table offset that follows the header in some tables.
+std::uint32_t FirstOffsetAfterHeader(IfoReadContext& context, const TableHeader& header) {
+  return ByteReader(context.File(), header.start + kTableHeaderSize).U32();
+}
+
 struct SearchPointer {
   std::array<std::uint8_t, 4> category{};
   std::uint32_t offset = 0;
@@ -125,42 +155,40 @@ MenuLanguageUnit ReadMenuLanguageUnit(IfoReadContext& context, std::string_view 
 TitleSearchTable ReadTitleSearchTable(IfoReadContext& context, std::uint32_t sector) {
   constexpr std::string_view kTable = "TT_SRPT";
   TitleSearchTable table;
-  const auto start = context.TableStart(kTable, sector, kTableHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, kTable, sector);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfTitles = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
-  table.entries = ReadRecords<TitleSearchEntry>(context, kTable, *start + kTableHeaderSize,
-                                                table.numberOfTitles, kTitleSearchEntrySize,
-                                                [](ByteReader& entryReader) {
-                                                  TitleSearchEntry entry;
-                                                  entry.titleType = entryReader.U8();
-                                                  entry.numberOfAngles = entryReader.U8();
-                                                  entry.numberOfChapters = entryReader.U16();
-                                                  entry.parentalIdMask = entryReader.U16();
-                                                  entry.titleSetNumber = entryReader.U8();
-                                                  entry.titleNumberInSet = entryReader.U8();
-                                                  entry.titleSetStartSector = entryReader.U32();
-                                                  return entry;
-                                                });
+  const std::uint64_t start = header->start;
+  table.numberOfTitles = header->count;
+  table.endByte = header->endByte;
+  table.entries =
+      ReadRecords<TitleSearchEntry>(context, kTable, start + kTableHeaderSize, table.numberOfTitles,
+                                    kTitleSearchEntrySize, [](ByteReader& entryReader) {
+                                      TitleSearchEntry entry;
+                                      entry.titleType = entryReader.U8();
+                                      entry.numberOfAngles = entryReader.U8();
+                                      entry.numberOfChapters = entryReader.U16();
+                                      entry.parentalIdMask = entryReader.U16();
+                                      entry.titleSetNumber = entryReader.U8();
+                                      entry.titleNumberInSet = entryReader.U8();
+                                      entry.titleSetStartSector = entryReader.U32();
+                                      return entry;
+                                    });
   return table;
 }
 
 PartOfTitleTable ReadPartOfTitleTable(IfoReadContext& context, std::uint32_t sector) {
   constexpr std::string_view kTable = "VTS_PTT_SRPT";
   PartOfTitleTable table;
-  const auto start = context.TableStart(kTable, sector, kPartOfTitleHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, kTable, sector, kPartOfTitleHeaderSize);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfTitles = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
-  table.firstTitleOffset = reader.U32();
+  const std::uint64_t start = header->start;
+  table.numberOfTitles = header->count;
+  table.endByte = header->endByte;
+  table.firstTitleOffset = FirstOffsetAfterHeader(context, *header);
 
   // The chapters of all titles lie in one list after the title offsets; the
   // list runs from the first title's offset to the end byte. Its length is
@@ -170,7 +198,7 @@ PartOfTitleTable ReadPartOfTitleTable(IfoReadContext& context, std::uint32_t sec
                                                  table.firstTitleOffset, kPartOfTitleEntrySize) &
                                 0xFFFF;
     table.entries =
-        ReadRecords<PartOfTitleEntry>(context, kTable, *start + table.firstTitleOffset, count,
+        ReadRecords<PartOfTitleEntry>(context, kTable, start + table.firstTitleOffset, count,
                                       kPartOfTitleEntrySize, [](ByteReader& entryReader) {
                                         PartOfTitleEntry entry;
                                         entry.pgcNumber = entryReader.U16();
@@ -181,8 +209,8 @@ PartOfTitleTable ReadPartOfTitleTable(IfoReadContext& context, std::uint32_t sec
 
   // Every title's offset becomes the index of its first chapter in the list.
   const auto offsets =
-      ReadRecords<std::uint32_t>(context, kTable, *start + kTableHeaderSize, table.numberOfTitles,
-                                 4, [](ByteReader& offsetReader) { return offsetReader.U32(); });
+      ReadRecords<std::uint32_t>(context, kTable, start + kTableHeaderSize, table.numberOfTitles, 4,
+                                 [](ByteReader& offsetReader) { return offsetReader.U32(); });
   const std::uint64_t listStart = kTableHeaderSize + std::uint64_t{table.numberOfTitles} * 4;
   table.firstEntryOfTitle.reserve(offsets.size());
   for (std::size_t t = 0; t < offsets.size(); ++t) {
@@ -203,37 +231,35 @@ PartOfTitleTable ReadPartOfTitleTable(IfoReadContext& context, std::uint32_t sec
 PgcTable ReadTitlePgcTable(IfoReadContext& context, std::uint32_t sector) {
   constexpr std::string_view kTable = "VTS_PGCIT";
   PgcTable table;
-  const auto start = context.TableStart(kTable, sector, kTableHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, kTable, sector);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfPgcs = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
-  table.entries = ReadPgcList(context, kTable, *start, table.numberOfPgcs);
+  const std::uint64_t start = header->start;
+  table.numberOfPgcs = header->count;
+  table.endByte = header->endByte;
+  table.entries = ReadPgcList(context, kTable, start, table.numberOfPgcs);
   return table;
 }
 
 MenuTable ReadMenuTable(IfoReadContext& context, std::string_view tableName, std::uint32_t sector) {
   MenuTable table;
-  const auto start = context.TableStart(tableName, sector, kTableHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, tableName, sector);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfUnits = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
+  const std::uint64_t start = header->start;
+  table.numberOfUnits = header->count;
+  table.endByte = header->endByte;
 
   const auto pointers =
-      ReadSearchPointers(context, tableName, *start + kTableHeaderSize, table.numberOfUnits);
+      ReadSearchPointers(context, tableName, start + kTableHeaderSize, table.numberOfUnits);
   const std::uint64_t headerEnd = kTableHeaderSize + pointers.size() * kSearchPointerSize;
   table.units.reserve(pointers.size());
   for (const SearchPointer& pointer : pointers) {
     MenuLanguageUnit unit;
     if (OffsetLeavesHeader(context, tableName, pointer.offset, headerEnd)) {
-      unit = ReadMenuLanguageUnit(context, tableName, *start + pointer.offset);
+      unit = ReadMenuLanguageUnit(context, tableName, start + pointer.offset);
     }
     unit.languageCode = {pointer.category[0], pointer.category[1]};
     unit.reserved = pointer.category[2];
@@ -246,23 +272,22 @@ MenuTable ReadMenuTable(IfoReadContext& context, std::string_view tableName, std
 TimeMapTable ReadTimeMapTable(IfoReadContext& context, std::uint32_t sector) {
   constexpr std::string_view kTable = "VTS_TMAPT";
   TimeMapTable table;
-  const auto start = context.TableStart(kTable, sector, kTableHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, kTable, sector);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfMaps = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
+  const std::uint64_t start = header->start;
+  table.numberOfMaps = header->count;
+  table.endByte = header->endByte;
 
   const auto offsets = ReadRecords<std::uint32_t>(
-      context, kTable, *start + kTableHeaderSize, table.numberOfMaps, kTimeMapOffsetSize,
+      context, kTable, start + kTableHeaderSize, table.numberOfMaps, kTimeMapOffsetSize,
       [](ByteReader& offsetReader) { return offsetReader.U32(); });
   const std::uint64_t headerEnd = kTableHeaderSize + offsets.size() * kTimeMapOffsetSize;
   table.maps.reserve(offsets.size());
   for (const std::uint32_t offset : offsets) {
     TimeMap map;
-    const std::uint64_t mapStart = *start + offset;
+    const std::uint64_t mapStart = start + offset;
     if (OffsetLeavesHeader(context, kTable, offset, headerEnd)) {
       if (mapStart >= context.Size()) {
         context.ReportInvalidOffset(kTable);
@@ -286,20 +311,19 @@ TimeMapTable ReadTimeMapTable(IfoReadContext& context, std::uint32_t sector) {
 CellAddressTable ReadCellAddressTable(IfoReadContext& context, std::string_view tableName,
                                       std::uint32_t sector, bool needsVobs) {
   CellAddressTable table;
-  const auto start = context.TableStart(tableName, sector, kTableHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, tableName, sector);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfVobs = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
+  const std::uint64_t start = header->start;
+  table.numberOfVobs = header->count;
+  table.endByte = header->endByte;
   if (needsVobs && (table.numberOfVobs == 0 || table.endByte == 0)) {
     return table;
   }
   const std::uint64_t count =
       CountFromEndByte(table.endByte, kTableHeaderSize - 1, kCellAddressSize);
-  table.entries = ReadRecords<CellAddress>(context, tableName, *start + kTableHeaderSize, count,
+  table.entries = ReadRecords<CellAddress>(context, tableName, start + kTableHeaderSize, count,
                                            kCellAddressSize, [](ByteReader& entryReader) {
                                              CellAddress address;
                                              address.vobId = entryReader.U16();
@@ -346,21 +370,20 @@ ParentalManagementHeader ReadParentalManagementHeader(IfoReadContext& context,
 TitleSetAttributeTable ReadTitleSetAttributeTable(IfoReadContext& context, std::uint32_t sector) {
   constexpr std::string_view kTable = "VMG_VTS_ATRT";
   TitleSetAttributeTable table;
-  const auto start = context.TableStart(kTable, sector, kAttributeTableHeaderSize);
-  if (!start) {
+  const auto header = ReadTableHeader(context, kTable, sector, kAttributeTableHeaderSize);
+  if (!header) {
     return table;
   }
-  ByteReader reader(context.File(), *start);
-  table.numberOfTitleSets = reader.U16();
-  reader.Skip(2);
-  table.endByte = reader.U32();
-  table.firstOffset = reader.U32();
+  const std::uint64_t start = header->start;
+  table.numberOfTitleSets = header->count;
+  table.endByte = header->endByte;
+  table.firstOffset = FirstOffsetAfterHeader(context, *header);
   if (!OffsetLeavesHeader(context, kTable, table.firstOffset, kAttributeTableHeaderSize)) {
     return table;
   }
 
   // Each record says where the next one starts: right after its end byte.
-  std::uint64_t recordStart = *start + table.firstOffset;
+  std::uint64_t recordStart = start + table.firstOffset;
   for (int i = 0; i < table.numberOfTitleSets; ++i) {
     if (recordStart >= context.Size() || TitleSetAttributes::kSize > context.Size() - recordStart) {
       context.ReportTruncated(kTable);

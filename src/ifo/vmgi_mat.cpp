@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ifo/header_image.h"
-#include "ifo/menu_attribute_offsets.h"
 #include "media/byte_reader.h"
 
 namespace tarvella {
@@ -15,31 +13,7 @@ std::string_view VmgiMat::Identifier() const {
 }
 
 std::array<std::uint8_t, 32> VmgiMat::ProviderId() const {
-  return ImageRecord<32>(image, 0x40);
-}
-
-std::array<std::uint8_t, 2> VmgiMat::MenuVideoAttributeBytes() const {
-  return ImageRecord<2>(image, layout::kMenuVideo);
-}
-
-std::uint16_t VmgiMat::MenuVideoAttributeWord() const {
-  return ImageLittleEndianWord(image, layout::kMenuVideo);
-}
-
-int VmgiMat::MenuAudioStreamCount() const {
-  return ImageWord(image, layout::kMenuAudioCount);
-}
-
-std::array<std::uint8_t, 8> VmgiMat::MenuAudioAttributes(int index) const {
-  return ImageArrayRecord<8>(image, layout::kMenuAudio, kMenuAudioRecords, index);
-}
-
-int VmgiMat::MenuSubpictureStreamCount() const {
-  return ImageWord(image, layout::kMenuSubpictureCount);
-}
-
-std::array<std::uint8_t, 6> VmgiMat::MenuSubpictureAttributes(int index) const {
-  return ImageArrayRecord<6>(image, layout::kMenuSubpicture, kMenuSubpictureRecords, index);
+  return ByteReader(image, 0x40).Bytes<32>();
 }
 
 VmgiMat DecodeVmgiMat(std::span<const std::uint8_t> file) {

@@ -6,6 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "ifo/menu_attribute_offsets.h"
+#include "ifo/stream_attribute_view.h"
+
 namespace tarvella {
 
 // The management table at the start of VIDEO_TS.IFO, kept as its first 510
@@ -13,8 +16,8 @@ namespace tarvella {
 // stream attributes stay raw in the image and are decoded on demand.
 struct VmgiMat {
   static constexpr std::size_t kSize = 510;
-  static constexpr int kMenuAudioRecords = 8;
-  static constexpr int kMenuSubpictureRecords = 28;
+  static constexpr int kMenuAudioRecords = ifo_layout::kMenuAttributes.audioRecords;
+  static constexpr int kMenuSubpictureRecords = ifo_layout::kMenuAttributes.subpictureRecords;
 
   std::array<std::uint8_t, kSize> image{};
 
@@ -42,13 +45,18 @@ struct VmgiMat {
   std::string_view Identifier() const;
   std::array<std::uint8_t, 32> ProviderId() const;
 
-  // Menu stream attributes (raw records, see the attribute decoders).
-  std::array<std::uint8_t, 2> MenuVideoAttributeBytes() const;
-  std::uint16_t MenuVideoAttributeWord() const;  // little-endian, as the decoders take it
-  int MenuAudioStreamCount() const;
-  std::array<std::uint8_t, 8> MenuAudioAttributes(int index) const;
-  int MenuSubpictureStreamCount() const;
-  std::array<std::uint8_t, 6> MenuSubpictureAttributes(int index) const;
+  // Menu stream attributes; the header must outlive the view.
+  StreamAttributeView MenuAttributes() const { return {image, ifo_layout::kMenuAttributes}; }
+  // The same fields one by one, as the disc report reads them.
+  std::uint16_t MenuVideoAttributeWord() const { return MenuAttributes().VideoAttributeWord(); }
+  int MenuAudioStreamCount() const { return MenuAttributes().AudioStreamCount(); }
+  std::array<std::uint8_t, 8> MenuAudioAttributes(int index) const {
+    return MenuAttributes().AudioAttributes(index);
+  }
+  int MenuSubpictureStreamCount() const { return MenuAttributes().SubpictureStreamCount(); }
+  std::array<std::uint8_t, 6> MenuSubpictureAttributes(int index) const {
+    return MenuAttributes().SubpictureAttributes(index);
+  }
 };
 
 // The header of a VMG file; a file shorter than the header leaves the rest

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ifo/header_image.h"
-#include "ifo/menu_attribute_offsets.h"
 #include "media/byte_reader.h"
 
 namespace tarvella {
@@ -12,54 +10,6 @@ namespace layout = ifo_layout;
 
 std::string_view VtsiMat::Identifier() const {
   return {reinterpret_cast<const char*>(image.data()), 12};
-}
-
-std::array<std::uint8_t, 2> VtsiMat::MenuVideoAttributeBytes() const {
-  return ImageRecord<2>(image, layout::kMenuVideo);
-}
-
-std::uint16_t VtsiMat::MenuVideoAttributeWord() const {
-  return ImageLittleEndianWord(image, layout::kMenuVideo);
-}
-
-int VtsiMat::MenuAudioStreamCount() const {
-  return ImageWord(image, layout::kMenuAudioCount);
-}
-
-std::array<std::uint8_t, 8> VtsiMat::MenuAudioAttributes(int index) const {
-  return ImageArrayRecord<8>(image, layout::kMenuAudio, kMenuAudioRecords, index);
-}
-
-int VtsiMat::MenuSubpictureStreamCount() const {
-  return ImageWord(image, layout::kMenuSubpictureCount);
-}
-
-std::array<std::uint8_t, 6> VtsiMat::MenuSubpictureAttributes(int index) const {
-  return ImageArrayRecord<6>(image, layout::kMenuSubpicture, kMenuSubpictureRecords, index);
-}
-
-std::array<std::uint8_t, 2> VtsiMat::TitleVideoAttributeBytes() const {
-  return ImageRecord<2>(image, layout::kTitleVideo);
-}
-
-std::uint16_t VtsiMat::TitleVideoAttributeWord() const {
-  return ImageLittleEndianWord(image, layout::kTitleVideo);
-}
-
-int VtsiMat::TitleAudioStreamCount() const {
-  return ImageWord(image, layout::kTitleAudioCount);
-}
-
-std::array<std::uint8_t, 8> VtsiMat::TitleAudioAttributes(int index) const {
-  return ImageArrayRecord<8>(image, layout::kTitleAudio, kTitleAudioRecords, index);
-}
-
-int VtsiMat::TitleSubpictureStreamCount() const {
-  return ImageWord(image, layout::kTitleSubpictureCount);
-}
-
-std::array<std::uint8_t, 6> VtsiMat::TitleSubpictureAttributes(int index) const {
-  return ImageArrayRecord<6>(image, layout::kTitleSubpicture, kTitleSubpictureRecords, index);
 }
 
 std::span<const std::uint8_t, VtsiMat::kExtensionSize> VtsiMat::MultichannelExtension() const {

@@ -6,6 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "ifo/menu_attribute_offsets.h"
+#include "ifo/stream_attribute_view.h"
+
 namespace tarvella {
 
 // The management table at the start of a title set's IFO. The image holds
@@ -19,10 +22,10 @@ struct VtsiMat {
   static constexpr std::size_t kExtensionImageOffset = 0x316;
   static constexpr std::size_t kExtensionFileOffset = 0x318;
   static constexpr std::size_t kExtensionSize = 144;
-  static constexpr int kMenuAudioRecords = 8;
-  static constexpr int kMenuSubpictureRecords = 28;
-  static constexpr int kTitleAudioRecords = 8;
-  static constexpr int kTitleSubpictureRecords = 32;
+  static constexpr int kMenuAudioRecords = ifo_layout::kMenuAttributes.audioRecords;
+  static constexpr int kMenuSubpictureRecords = ifo_layout::kMenuAttributes.subpictureRecords;
+  static constexpr int kTitleAudioRecords = ifo_layout::kTitleAttributes.audioRecords;
+  static constexpr int kTitleSubpictureRecords = ifo_layout::kTitleAttributes.subpictureRecords;
 
   std::array<std::uint8_t, kSize> image{};
 
@@ -46,21 +49,30 @@ struct VtsiMat {
   // "DVDVIDEO-VTS" on a valid file.
   std::string_view Identifier() const;
 
-  // Menu stream attributes (raw records, see the attribute decoders).
-  std::array<std::uint8_t, 2> MenuVideoAttributeBytes() const;
-  std::uint16_t MenuVideoAttributeWord() const;  // little-endian, as the decoders take it
-  int MenuAudioStreamCount() const;
-  std::array<std::uint8_t, 8> MenuAudioAttributes(int index) const;
-  int MenuSubpictureStreamCount() const;
-  std::array<std::uint8_t, 6> MenuSubpictureAttributes(int index) const;
+  // Menu stream attributes; the header must outlive the view.
+  StreamAttributeView MenuAttributes() const { return {image, ifo_layout::kMenuAttributes}; }
+  // The same fields one by one, as the disc report reads them.
+  std::uint16_t MenuVideoAttributeWord() const { return MenuAttributes().VideoAttributeWord(); }
+  int MenuAudioStreamCount() const { return MenuAttributes().AudioStreamCount(); }
+  std::array<std::uint8_t, 8> MenuAudioAttributes(int index) const {
+    return MenuAttributes().AudioAttributes(index);
+  }
+  int MenuSubpictureStreamCount() const { return MenuAttributes().SubpictureStreamCount(); }
+  std::array<std::uint8_t, 6> MenuSubpictureAttributes(int index) const {
+    return MenuAttributes().SubpictureAttributes(index);
+  }
 
   // Title stream attributes.
-  std::array<std::uint8_t, 2> TitleVideoAttributeBytes() const;
-  std::uint16_t TitleVideoAttributeWord() const;
-  int TitleAudioStreamCount() const;
-  std::array<std::uint8_t, 8> TitleAudioAttributes(int index) const;  // 0 to 7
-  int TitleSubpictureStreamCount() const;
-  std::array<std::uint8_t, 6> TitleSubpictureAttributes(int index) const;  // 0 to 31
+  StreamAttributeView TitleAttributes() const { return {image, ifo_layout::kTitleAttributes}; }
+  std::uint16_t TitleVideoAttributeWord() const { return TitleAttributes().VideoAttributeWord(); }
+  int TitleAudioStreamCount() const { return TitleAttributes().AudioStreamCount(); }
+  std::array<std::uint8_t, 8> TitleAudioAttributes(int index) const {  // 0 to 7
+    return TitleAttributes().AudioAttributes(index);
+  }
+  int TitleSubpictureStreamCount() const { return TitleAttributes().SubpictureStreamCount(); }
+  std::array<std::uint8_t, 6> TitleSubpictureAttributes(int index) const {  // 0 to 31
+    return TitleAttributes().SubpictureAttributes(index);
+  }
 
   // The multichannel audio extension as re-read into the image.
   std::span<const std::uint8_t, kExtensionSize> MultichannelExtension() const;

@@ -7,20 +7,24 @@
 
 namespace tarvella {
 
-// Reads big-endian numbers and raw bytes from a buffer the caller owns and
-// keeps alive. Disc data may claim anything, so a read that does not fit
-// returns zeros, leaves the position at the end and sets the sticky Overrun()
-// flag; parsers check the flag once per record instead of before every field.
-class ByteReader {
+enum class ByteOrder { BigEndian, LittleEndian };
+
+// Reads numbers and raw bytes from a buffer the caller owns and keeps alive.
+// Disc data may claim anything, so a read that does not fit returns zeros,
+// leaves the position at the end and sets the sticky Overrun() flag; parsers
+// check the flag once per record instead of before every field.
+template <ByteOrder Order>
+class BasicByteReader {
  public:
-  explicit ByteReader(std::span<const std::uint8_t> data, std::size_t position = 0) : data_(data) {
+  explicit BasicByteReader(std::span<const std::uint8_t> data, std::size_t position = 0)
+      : data_(data) {
     Seek(position);
   }
 
-  std::uint8_t U8() { return static_cast<std::uint8_t>(ReadBigEndian(1)); }
-  std::uint16_t U16() { return static_cast<std::uint16_t>(ReadBigEndian(2)); }
-  std::uint32_t U32() { return static_cast<std::uint32_t>(ReadBigEndian(4)); }
-  std::uint64_t U64() { return ReadBigEndian(8); }
+  std::uint8_t U8() { return static_cast<std::uint8_t>(ReadNumber(1)); }
+  std::uint16_t U16() { return static_cast<std::uint16_t>(ReadNumber(2)); }
+  std::uint32_t U32() { return static_cast<std::uint32_t>(ReadNumber(4)); }
+  std::uint64_t U64() { return ReadNumber(8); }
 
   // N bytes kept as they are.
   template <std::size_t N>
@@ -47,6 +51,13 @@ class ByteReader {
     position_ = static_cast<std::size_t>(position);
   }
 
+  // Seek() for records whose fields are read at their own offsets:
+  // reader.At(offset).U32().
+  BasicByteReader& At(std::uint64_t position) {
+    Seek(position);
+    return *this;
+  }
+
   std::size_t Position() const { return position_; }
   std::size_t Remaining() const { return data_.size() - position_; }
   bool Overrun() const { return overrun_; }
@@ -62,13 +73,19 @@ class ByteReader {
     return true;
   }
 
-  std::uint64_t ReadBigEndian(std::size_t width) {
+  std::uint64_t ReadNumber(std::size_t width) {
     if (!Take(width)) {
       return 0;
     }
     std::uint64_t value = 0;
-    for (std::size_t i = position_ - width; i < position_; ++i) {
-      value = (value << 8) | data_[i];
+    if constexpr (Order == ByteOrder::BigEndian) {
+      for (std::size_t i = position_ - width; i < position_; ++i) {
+        value = (value << 8) | data_[i];
+      }
+    } else {
+      for (std::size_t i = position_; i-- > position_ - width;) {
+        value = (value << 8) | data_[i];
+      }
     }
     return value;
   }
@@ -77,5 +94,8 @@ class ByteReader {
   std::size_t position_ = 0;
   bool overrun_ = false;
 };
+
+// The byte order of the disc's own structures.
+using ByteReader = BasicByteReader<ByteOrder::BigEndian>;
 
 }  // namespace tarvella

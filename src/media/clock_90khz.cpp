@@ -1,5 +1,7 @@
 #include "media/clock_90khz.h"
 
+#include "media/byte_reader.h"
+
 namespace tarvella {
 
 namespace {
@@ -26,9 +28,7 @@ std::uint32_t PtsBytesToTicks32(std::span<const std::uint8_t, 5> field) {
 }
 
 double PtmToMs(std::span<const std::uint8_t, 4> field) {
-  const std::uint32_t ticks = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 |
-                              std::uint32_t{field[2]} << 8 | std::uint32_t{field[3]};
-  return ticks / kTicksPerMs;
+  return ByteReader(field).U32() / kTicksPerMs;
 }
 
 }  // namespace tarvella

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "media/byte_reader.h"
+
 namespace tarvella {
 
 // The numbers of the files this program writes and reads back (.hlt2, .dat,
@@ -23,5 +25,9 @@ inline std::uint64_t LoadLittleEndian(std::span<const std::uint8_t> source, std:
   }
   return value;
 }
+
+// Reads those files back with the same bounds as the disc's big-endian
+// structures.
+using LittleEndianReader = BasicByteReader<ByteOrder::LittleEndian>;
 
 }  // namespace tarvella

@@ -166,23 +166,13 @@ class ProgramChainStreams {
   Slots slots_{};
 };
 
-template <typename Mat>
-std::vector<std::uint16_t> MenuLanguages(const Mat& mat) {
+std::vector<std::uint16_t> LanguagesOf(const StreamAttributeView& attributes) {
   const int count =
-      std::clamp(mat.MenuSubpictureStreamCount(), 0, std::min(Mat::kMenuSubpictureRecords, 32));
+      std::clamp(attributes.SubpictureStreamCount(), 0, attributes.SubpictureRecords());
   std::vector<std::uint16_t> codes;
   for (int index = 0; index < count; ++index) {
-    codes.push_back(DecodeSubpictureAttributes(mat.MenuSubpictureAttributes(index)).languageCode);
-  }
-  return codes;
-}
-
-std::vector<std::uint16_t> TitleLanguages(const VtsiMat& mat) {
-  const int count =
-      std::clamp(mat.TitleSubpictureStreamCount(), 0, VtsiMat::kTitleSubpictureRecords);
-  std::vector<std::uint16_t> codes;
-  for (int index = 0; index < count; ++index) {
-    codes.push_back(DecodeSubpictureAttributes(mat.TitleSubpictureAttributes(index)).languageCode);
+    codes.push_back(
+        DecodeSubpictureAttributes(attributes.SubpictureAttributes(index)).languageCode);
   }
   return codes;
 }
@@ -223,16 +213,9 @@ std::optional<int> DecodedStream(int pgcStream, const SubpictureControlBytes& co
 SubpictureDomain SubpictureDomainOf(const IfoEntry& entry, VobDomain domain) {
   SubpictureDomain result;
   result.domain = domain;
-  if (entry.IsVmg()) {
-    result.category = DisplayType(DecodeVideoAttributes(entry.vmgiMat.MenuVideoAttributeWord()));
-    result.languageCodes = MenuLanguages(entry.vmgiMat);
-  } else if (domain == VobDomain::Menus) {
-    result.category = DisplayType(DecodeVideoAttributes(entry.vtsiMat.MenuVideoAttributeWord()));
-    result.languageCodes = MenuLanguages(entry.vtsiMat);
-  } else {
-    result.category = DisplayType(DecodeVideoAttributes(entry.vtsiMat.TitleVideoAttributeWord()));
-    result.languageCodes = TitleLanguages(entry.vtsiMat);
-  }
+  const StreamAttributeView attributes = entry.StreamAttributes(domain);
+  result.category = DisplayType(DecodeVideoAttributes(attributes.VideoAttributeWord()));
+  result.languageCodes = LanguagesOf(attributes);
   return result;
 }
 

@@ -10,34 +10,24 @@ namespace tarvella {
 
 namespace {
 
-class LittleEndianReader {
- public:
-  explicit LittleEndianReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-  std::uint32_t U32(std::size_t offset) const {
-    return static_cast<std::uint32_t>(LoadLittleEndian(bytes_.subspan(offset), 4));
-  }
-  std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
-  std::uint8_t U8(std::size_t offset) const { return bytes_[offset]; }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
+std::int32_t I32(LittleEndianReader& in, std::size_t offset) {
+  return static_cast<std::int32_t>(in.At(offset).U32());
+}
 
 HighlightButton DecodeButtonEntry(std::span<const std::uint8_t> entry) {
-  const LittleEndianReader in(entry);
+  LittleEndianReader in(entry);
   HighlightButton button;
-  button.number = in.U32(hlt2::button::kNumber);
-  button.colourNumber = in.U32(hlt2::button::kColourNumber);
-  button.autoAction = in.U8(hlt2::button::kAutoAction);
+  button.number = in.At(hlt2::button::kNumber).U32();
+  button.colourNumber = in.At(hlt2::button::kColourNumber).U32();
+  button.autoAction = in.At(hlt2::button::kAutoAction).U8();
   for (std::size_t display = 0; display < button.rects.size(); ++display) {
     const std::size_t at = hlt2::button::kRects + display * 16;
-    button.rects[display] = {in.I32(at), in.I32(at + 4), in.I32(at + 8), in.I32(at + 12)};
+    button.rects[display] = {I32(in, at), I32(in, at + 4), I32(in, at + 8), I32(in, at + 12)};
   }
-  button.left = in.U8(hlt2::button::kLeft);
-  button.right = in.U8(hlt2::button::kRight);
-  button.up = in.U8(hlt2::button::kUp);
-  button.down = in.U8(hlt2::button::kDown);
+  button.left = in.At(hlt2::button::kLeft).U8();
+  button.right = in.At(hlt2::button::kRight).U8();
+  button.up = in.At(hlt2::button::kUp).U8();
+  button.down = in.At(hlt2::button::kDown).U8();
   std::copy_n(entry.begin() + hlt2::button::kCommand, button.command.size(),
               button.command.begin());
   return button;
@@ -51,30 +41,30 @@ std::optional<HighlightRecord> DecodeHighlightRecord(std::span<const std::uint8_
   if (bytes.size() < HighlightRecord::kHeaderSize) {
     return std::nullopt;
   }
-  const LittleEndianReader in(bytes);
-  const std::size_t buttonCount = in.U8(hlt2::header::kButtonCount);
+  LittleEndianReader in(bytes);
+  const std::size_t buttonCount = in.At(hlt2::header::kButtonCount).U8();
   const std::size_t size = HighlightRecord::kHeaderSize + buttonCount * HighlightButton::kSize;
   if (bytes.size() < size) {
     return std::nullopt;
   }
 
   HighlightRecord record;
-  record.palRate = in.U8(hlt2::header::kPalRate) == 1;
-  record.wideAndLetterboxPanScan = in.U8(hlt2::header::kDisplayCase) == 2;
+  record.palRate = in.At(hlt2::header::kPalRate).U8() == 1;
+  record.wideAndLetterboxPanScan = in.At(hlt2::header::kDisplayCase).U8() == 2;
   for (std::size_t set = 0; set < record.colourSets.size(); ++set) {
     for (std::size_t value = 0; value < 16; ++value) {
-      record.colourSets[set][value] = in.I32(hlt2::header::kColourSets + set * 64 + value * 4);
+      record.colourSets[set][value] = I32(in, hlt2::header::kColourSets + set * 64 + value * 4);
     }
   }
-  record.selectableButtons = in.U32(hlt2::header::kSelectableButtons);
-  record.forcedSelectButton = in.U32(hlt2::header::kForcedSelect);
-  record.forcedActionButton = in.U32(hlt2::header::kForcedAction);
-  record.entryIndex = in.U32(hlt2::header::kEntryIndex);
-  record.vobId = in.U32(hlt2::header::kVobId);
-  record.cellId = in.U32(hlt2::header::kCellId);
-  record.startPtm = in.U32(hlt2::header::kStartPtm);
-  record.endPtm = in.U32(hlt2::header::kEndPtm);
-  record.navPackCount = in.U32(hlt2::header::kNavPackCount);
+  record.selectableButtons = in.At(hlt2::header::kSelectableButtons).U32();
+  record.forcedSelectButton = in.At(hlt2::header::kForcedSelect).U32();
+  record.forcedActionButton = in.At(hlt2::header::kForcedAction).U32();
+  record.entryIndex = in.At(hlt2::header::kEntryIndex).U32();
+  record.vobId = in.At(hlt2::header::kVobId).U32();
+  record.cellId = in.At(hlt2::header::kCellId).U32();
+  record.startPtm = in.At(hlt2::header::kStartPtm).U32();
+  record.endPtm = in.At(hlt2::header::kEndPtm).U32();
+  record.navPackCount = in.At(hlt2::header::kNavPackCount).U32();
   record.buttons.reserve(buttonCount);
   for (std::size_t i = 0; i < buttonCount; ++i) {
     record.buttons.push_back(DecodeButtonEntry(bytes.subspan(
@@ -89,7 +79,7 @@ HighlightFileContents DecodeHighlightFile(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 4) {
     return contents;
   }
-  contents.declaredCount = LittleEndianReader(bytes).U32(0);
+  contents.declaredCount = LittleEndianReader(bytes).U32();
   std::span<const std::uint8_t> rest = bytes.subspan(4);
   // Each record takes at least a header, so a count the file cannot hold
   // never makes the list reserve more than the file's size allows.

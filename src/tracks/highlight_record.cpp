@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "media/byte_reader.h"
 #include "media/little_endian.h"
 
 namespace tarvella {
@@ -23,11 +24,6 @@ constexpr std::uint8_t kLetterboxPanScanDisplayType = 3;
 
 void PutU32(std::span<std::uint8_t> target, std::uint32_t value) {
   StoreLittleEndian(target, value, 4);
-}
-
-std::uint32_t BigEndian(std::span<const std::uint8_t, 4> bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
 // Contrasts are nibbles 0-15 shown as 0-100 percent.
@@ -145,8 +141,8 @@ HighlightRecord BuildHighlightRecord(const ConvertedPci& nav, const HighlightPla
   record.entryIndex = static_cast<std::uint32_t>(place.entryIndex);
   record.vobId = static_cast<std::uint32_t>(place.vobId);
   record.cellId = static_cast<std::uint32_t>(place.cellId);
-  record.startPtm = BigEndian(nav.HighlightStartPtm());
-  record.endPtm = BigEndian(nav.HighlightEndPtm());
+  record.startPtm = ByteReader(nav.HighlightStartPtm()).U32();
+  record.endPtm = ByteReader(nav.HighlightEndPtm()).U32();
   // The file keeps 32 bits; a pass never meets four billion packs.
   record.navPackCount = static_cast<std::uint32_t>(place.navPackCount);
 

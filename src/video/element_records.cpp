@@ -35,6 +35,13 @@ class PayloadBuilder {
   ElementRecord record_;
 };
 
+// The filled part of a record's payload: a value that does not lie wholly
+// inside it reads as zero.
+LittleEndianReader FilledPayload(const ElementRecord& record, std::size_t offset) {
+  return LittleEndianReader(
+      std::span(record.payload).first(std::min(record.size, record.payload.size())), offset);
+}
+
 }  // namespace
 
 std::optional<std::size_t> ElementPayloadSize(std::uint16_t tag) {
@@ -61,13 +68,11 @@ std::optional<std::size_t> ElementPayloadSize(std::uint16_t tag) {
 }
 
 std::uint32_t ElementRecord::Value32(std::size_t index) const {
-  return index * 4 + 4 <= size ? static_cast<std::uint32_t>(
-                                     LoadLittleEndian(std::span(payload).subspan(index * 4), 4))
-                               : 0;
+  return FilledPayload(*this, index * 4).U32();
 }
 
 std::uint64_t ElementRecord::Value64At(std::size_t byteOffset) const {
-  return byteOffset + 8 <= size ? LoadLittleEndian(std::span(payload).subspan(byteOffset), 8) : 0;
+  return FilledPayload(*this, byteOffset).U64();
 }
 
 ElementRecord SequenceHeaderRecord(const SequenceHeader& h, std::uint64_t number) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/byte_reader.h"
 #include "media/file_bit_stream.h"
 
 namespace tarvella {
@@ -26,9 +27,15 @@ bool TakesAspectCode(std::uint32_t code) {
 
 // The bytes of a user data element before the next start code prefix.
 std::span<const std::uint8_t> UpToNextPrefix(std::span<const std::uint8_t> bytes) {
-  for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
-    if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) {
-      return bytes.first(i);
+  constexpr std::uint32_t kPrefix = 0x000001;
+  constexpr std::size_t kPrefixBytes = 3;
+  // The last three bytes read; all ones until three have been read.
+  std::uint32_t window = 0xFFFFFF;
+  ByteReader reader(bytes);
+  while (reader.Remaining() > 0) {
+    window = (window << 8 | reader.U8()) & 0xFFFFFF;
+    if (window == kPrefix) {
+      return bytes.first(reader.Position() - kPrefixBytes);
     }
   }
   return bytes;

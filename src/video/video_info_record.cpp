@@ -28,23 +28,11 @@ class RecordWriter {
   VideoInfoBytes& bytes_;
 };
 
-class RecordReader {
- public:
-  explicit RecordReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t Get(std::size_t offset, std::size_t size) const {
-    return LoadLittleEndian(bytes_.subspan(offset), size);
-  }
-  std::uint32_t Get32(std::size_t offset) const {
-    return static_cast<std::uint32_t>(Get(offset, 4));
-  }
-  bool Flag(std::size_t offset) const { return bytes_[offset] != 0; }
-  TTimeCode Time(std::size_t offset) const {
-    return {bytes_[offset], bytes_[offset + 1], bytes_[offset + 2], bytes_[offset + 3]};
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
+TTimeCode ReadTime(LittleEndianReader& in, std::size_t offset) {
+  in.Seek(offset);
+  // A braced list reads its elements in order.
+  return TTimeCode{in.U8(), in.U8(), in.U8(), in.U8()};
+}
 
 }  // namespace
 
@@ -86,35 +74,35 @@ std::optional<VideoInfoRecord> ParseVideoInfo(std::span<const std::uint8_t> byte
   if (bytes.size() < kVideoInfoRecordSize) {
     return std::nullopt;
   }
-  const RecordReader g(bytes);
+  LittleEndianReader g(bytes);
   VideoInfoRecord r;
-  r.firstGopTimeCode = g.Time(101);
-  r.duration = g.Time(105);
-  r.highestFrameCount = g.Get32(109);
-  r.frameRate = g.Get32(113);
-  r.aspectCode = g.Get32(117);
-  r.panScan43 = g.Flag(121);
-  r.vbr = g.Flag(122);
-  r.mpegVersion = g.Get32(123);
-  r.line21Field1 = g.Flag(127);
-  r.line21Field2 = g.Flag(128);
-  r.frameRateCode = g.Get32(129);
-  r.frameCount = g.Get(133, 8);
-  r.width = g.Get32(141);
-  r.height = g.Get32(145);
-  r.firstBitRate = g.Get32(149);
-  r.framesCountedPlusTenth = g.Get32(153);
-  r.sequenceEndCodes = g.Get32(157);
-  r.lowestBitRate = g.Get32(161);
-  r.highestBitRate = g.Get32(165);
-  r.averageBitRate = g.Get32(169);
-  r.pulldown = g.Flag(173);
-  r.progressBuffers = g.Get32(174);
-  r.fileTime = g.Get(kVideoInfoFileTimeOffset, 8);
-  r.fields = g.Get32(187);
-  r.framesCounted = g.Get32(191);
-  r.displayWidth = g.Get32(195);
-  r.displayHeight = g.Get32(199);
+  r.firstGopTimeCode = ReadTime(g, 101);
+  r.duration = ReadTime(g, 105);
+  r.highestFrameCount = g.At(109).U32();
+  r.frameRate = g.At(113).U32();
+  r.aspectCode = g.At(117).U32();
+  r.panScan43 = g.At(121).U8() != 0;
+  r.vbr = g.At(122).U8() != 0;
+  r.mpegVersion = g.At(123).U32();
+  r.line21Field1 = g.At(127).U8() != 0;
+  r.line21Field2 = g.At(128).U8() != 0;
+  r.frameRateCode = g.At(129).U32();
+  r.frameCount = g.At(133).U64();
+  r.width = g.At(141).U32();
+  r.height = g.At(145).U32();
+  r.firstBitRate = g.At(149).U32();
+  r.framesCountedPlusTenth = g.At(153).U32();
+  r.sequenceEndCodes = g.At(157).U32();
+  r.lowestBitRate = g.At(161).U32();
+  r.highestBitRate = g.At(165).U32();
+  r.averageBitRate = g.At(169).U32();
+  r.pulldown = g.At(173).U8() != 0;
+  r.progressBuffers = g.At(174).U32();
+  r.fileTime = g.At(kVideoInfoFileTimeOffset).U64();
+  r.fields = g.At(187).U32();
+  r.framesCounted = g.At(191).U32();
+  r.displayWidth = g.At(195).U32();
+  r.displayHeight = g.At(199).U32();
   return r;
 }
 

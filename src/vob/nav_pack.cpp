@@ -45,12 +45,19 @@ std::optional<ConvertedPci> ConvertedPci::FromPci(std::span<const std::uint8_t> 
 }
 
 std::uint32_t ConvertedPci::NvPackLbn() const {
-  return static_cast<std::uint32_t>(
-      LoadLittleEndian(std::span(bytes_).subspan(pci::kNvPackLbn), 4));
+  return LittleEndianReader(bytes_, pci::kNvPackLbn).U32();
 }
 
 std::uint32_t ConvertedPci::UserOperations() const {
-  return BigEndian32(pci::kVobuUopCtl);
+  return ByteReader(bytes_, pci::kVobuUopCtl).U32();
+}
+
+std::uint32_t ConvertedPci::VobuStartTicks() const {
+  return ByteReader(bytes_, pci::kVobuStartPtm).U32();
+}
+
+std::uint32_t ConvertedPci::VobuEndTicks() const {
+  return ByteReader(bytes_, pci::kVobuEndPtm).U32();
 }
 
 TTimeCode ConvertedPci::CellElapsed() const {
@@ -59,13 +66,7 @@ TTimeCode ConvertedPci::CellElapsed() const {
 }
 
 std::uint16_t ConvertedPci::HighlightStatus() const {
-  return static_cast<std::uint16_t>(
-      LoadLittleEndian(std::span(bytes_).subspan(pci::kHliStatus), 2));
-}
-
-std::uint32_t ConvertedPci::BigEndian32(std::size_t offset) const {
-  ByteReader reader(bytes_, offset);
-  return reader.U32();
+  return LittleEndianReader(bytes_, pci::kHliStatus).U16();
 }
 
 std::optional<DsiFields> DecodeDsi(std::span<const std::uint8_t> dsi) {

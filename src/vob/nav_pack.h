@@ -69,8 +69,8 @@ class ConvertedPci {
   std::uint32_t UserOperations() const;  // VOBU_UOP_CTL
   std::span<const std::uint8_t, 4> VobuStartPtm() const { return Field4(pci::kVobuStartPtm); }
   std::span<const std::uint8_t, 4> VobuEndPtm() const { return Field4(pci::kVobuEndPtm); }
-  std::uint32_t VobuStartTicks() const { return BigEndian32(pci::kVobuStartPtm); }
-  std::uint32_t VobuEndTicks() const { return BigEndian32(pci::kVobuEndPtm); }
+  std::uint32_t VobuStartTicks() const;
+  std::uint32_t VobuEndTicks() const;
   TTimeCode CellElapsed() const;
   std::uint16_t HighlightStatus() const;  // HLI_SS
   std::span<const std::uint8_t, 4> HighlightStartPtm() const { return Field4(pci::kHliStartPtm); }
@@ -85,7 +85,6 @@ class ConvertedPci {
   std::span<const std::uint8_t, 4> Field4(std::size_t offset) const {
     return std::span<const std::uint8_t, kSize>(bytes_).subspan(offset).first<4>();
   }
-  std::uint32_t BigEndian32(std::size_t offset) const;
 
   std::array<std::uint8_t, kSize> bytes_{};
 };

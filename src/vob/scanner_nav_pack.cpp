@@ -1,5 +1,6 @@
 #include "vob/scanner_nav_pack.h"
 
+#include "media/byte_reader.h"
 #include "vob/vob_input_file.h"
 
 namespace tarvella {
@@ -30,33 +31,32 @@ constexpr std::uint32_t kVideoStream = 0x000001E0;
 
 static_assert(kDsi + kDsiSeamlessAgli + 6 * ScannerNavPack::kAngleEntries <= kPackSize);
 
-std::uint32_t Be32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-}
-
-std::uint16_t Be16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
 }  // namespace
 
 std::optional<ScannerNavPack> ReadScannerNavPack(std::span<const std::uint8_t> sector) {
-  if (sector.size() < kPackSize || Be32(sector, kPciStartCode) != kPrivateStream2 ||
-      sector[kPciSubStream] != 0x00 || Be32(sector, kDsiStartCode) != kPrivateStream2 ||
-      sector[kDsiSubStream] != 0x01 || Be32(sector, kSystemHeaderStart) == kVideoStream) {
+  if (sector.size() < kPackSize) {
+    return std::nullopt;
+  }
+  ByteReader reader(sector);
+  if (reader.At(kPciStartCode).U32() != kPrivateStream2 || reader.At(kPciSubStream).U8() != 0x00 ||
+      reader.At(kDsiStartCode).U32() != kPrivateStream2 || reader.At(kDsiSubStream).U8() != 0x01 ||
+      reader.At(kSystemHeaderStart).U32() == kVideoStream) {
     return std::nullopt;
   }
   ScannerNavPack nav;
-  nav.navPackLbn = Be32(sector, kDsi + kDsiNavPackLbn);
-  nav.vobuEndAddress = Be32(sector, kDsi + kDsiVobuEndAddress);
-  nav.vobId = Be16(sector, kDsi + kDsiVobId);
-  nav.cellId = sector[kDsi + kDsiCellId];
-  nav.startPtm = Be32(sector, kPci + kPciStartPtm);
+  nav.navPackLbn = reader.At(kDsi + kDsiNavPackLbn).U32();
+  nav.vobuEndAddress = reader.At(kDsi + kDsiVobuEndAddress).U32();
+  nav.vobId = reader.At(kDsi + kDsiVobId).U16();
+  nav.cellId = reader.At(kDsi + kDsiCellId).U8();
+  nav.startPtm = reader.At(kPci + kPciStartPtm).U32();
+  reader.Seek(kDsi + kDsiSeamlessAgli);
   for (std::size_t i = 0; i < ScannerNavPack::kAngleEntries; ++i) {
-    nav.seamlessAngleAddresses[i] = Be32(sector, kDsi + kDsiSeamlessAgli + 6 * i);
-    nav.seamlessAngleSizes[i] = Be16(sector, kDsi + kDsiSeamlessAgli + 6 * i + 4);
-    nav.nonSeamlessAngleAddresses[i] = Be32(sector, kPci + kPciNonSeamlessAgli + 4 * i);
+    nav.seamlessAngleAddresses[i] = reader.U32();
+    nav.seamlessAngleSizes[i] = reader.U16();
+  }
+  reader.Seek(kPci + kPciNonSeamlessAgli);
+  for (std::size_t i = 0; i < ScannerNavPack::kAngleEntries; ++i) {
+    nav.nonSeamlessAngleAddresses[i] = reader.U32();
   }
   return nav;
 }
