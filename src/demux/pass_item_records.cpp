@@ -77,10 +77,7 @@ void PassItemRecords::AddAudioOnce(const TVobStream& entry, const PacketContext&
 }
 
 std::uint16_t PassItemRecords::VideoAttributeWord() const {
-  const IfoEntry& entry = parts_.entry;
-  return entry.IsVmg()                       ? entry.vmgiMat.MenuVideoAttributeWord()
-         : parts_.domain == VobDomain::Menus ? entry.vtsiMat.MenuVideoAttributeWord()
-                                             : entry.vtsiMat.TitleVideoAttributeWord();
+  return parts_.entry.StreamAttributes(parts_.domain).VideoAttributeWord();
 }
 
 AudioAttributes PassItemRecords::AudioAttributesOf(int streamNumber) const {
@@ -95,16 +92,8 @@ AudioAttributes PassItemRecords::AudioAttributesOf(int streamNumber) const {
       }
     }
   }
-  const IfoEntry& entry = parts_.entry;
-  std::array<std::uint8_t, 8> bytes{};
-  if (entry.IsVmg()) {
-    bytes = entry.vmgiMat.MenuAudioAttributes(record);
-  } else if (parts_.domain == VobDomain::Menus) {
-    bytes = entry.vtsiMat.MenuAudioAttributes(record);
-  } else {
-    bytes = entry.vtsiMat.TitleAudioAttributes(record);
-  }
-  return DecodeAudioAttributes(bytes);
+  return DecodeAudioAttributes(
+      parts_.entry.StreamAttributes(parts_.domain).AudioAttributes(record));
 }
 
 TTimeCode PassItemRecords::VideoPlaybackTime() const {

@@ -57,7 +57,7 @@ void SubpictureIndexWriter::Append(const TVobStream& entry, std::uint8_t subStre
   }
   if (const std::optional<int> ifoStream = AttributeIndex(subStream)) {
     const std::array<std::uint8_t, 6> attributes =
-        parts_.entry.vtsiMat.TitleSubpictureAttributes(*ifoStream);
+        parts_.entry.vtsiMat.TitleAttributes().SubpictureAttributes(*ifoStream);
     record.languageCode = {attributes[2], attributes[3]};
   }
   record.domain = parts_.domain;

@@ -126,7 +126,7 @@ std::optional<double> FrameRateOfSet(const IfoSet& set) {
     }
   }
   const IfoEntry& vmg = set.entries.front();
-  if (vmg.IsVmg() && vmg.vmgiMat.MenuVideoAttributeWord() != 0) {
+  if (vmg.IsVmg() && vmg.vmgiMat.MenuAttributes().VideoAttributeWord() != 0) {
     return DiscFrameRate(vmg.vmgiMat.image[ifo_layout::kMenuVideo]);
   }
   return std::nullopt;

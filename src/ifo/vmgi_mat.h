@@ -16,8 +16,6 @@ namespace tarvella {
 // stream attributes stay raw in the image and are decoded on demand.
 struct VmgiMat {
   static constexpr std::size_t kSize = 510;
-  static constexpr int kMenuAudioRecords = ifo_layout::kMenuAttributes.audioRecords;
-  static constexpr int kMenuSubpictureRecords = ifo_layout::kMenuAttributes.subpictureRecords;
 
   std::array<std::uint8_t, kSize> image{};
 
@@ -47,16 +45,6 @@ struct VmgiMat {
 
   // Menu stream attributes; the header must outlive the view.
   StreamAttributeView MenuAttributes() const { return {image, ifo_layout::kMenuAttributes}; }
-  // The same fields one by one, as the disc report reads them.
-  std::uint16_t MenuVideoAttributeWord() const { return MenuAttributes().VideoAttributeWord(); }
-  int MenuAudioStreamCount() const { return MenuAttributes().AudioStreamCount(); }
-  std::array<std::uint8_t, 8> MenuAudioAttributes(int index) const {
-    return MenuAttributes().AudioAttributes(index);
-  }
-  int MenuSubpictureStreamCount() const { return MenuAttributes().SubpictureStreamCount(); }
-  std::array<std::uint8_t, 6> MenuSubpictureAttributes(int index) const {
-    return MenuAttributes().SubpictureAttributes(index);
-  }
 };
 
 // The header of a VMG file; a file shorter than the header leaves the rest

@@ -22,10 +22,6 @@ struct VtsiMat {
   static constexpr std::size_t kExtensionImageOffset = 0x316;
   static constexpr std::size_t kExtensionFileOffset = 0x318;
   static constexpr std::size_t kExtensionSize = 144;
-  static constexpr int kMenuAudioRecords = ifo_layout::kMenuAttributes.audioRecords;
-  static constexpr int kMenuSubpictureRecords = ifo_layout::kMenuAttributes.subpictureRecords;
-  static constexpr int kTitleAudioRecords = ifo_layout::kTitleAttributes.audioRecords;
-  static constexpr int kTitleSubpictureRecords = ifo_layout::kTitleAttributes.subpictureRecords;
 
   std::array<std::uint8_t, kSize> image{};
 
@@ -51,28 +47,9 @@ struct VtsiMat {
 
   // Menu stream attributes; the header must outlive the view.
   StreamAttributeView MenuAttributes() const { return {image, ifo_layout::kMenuAttributes}; }
-  // The same fields one by one, as the disc report reads them.
-  std::uint16_t MenuVideoAttributeWord() const { return MenuAttributes().VideoAttributeWord(); }
-  int MenuAudioStreamCount() const { return MenuAttributes().AudioStreamCount(); }
-  std::array<std::uint8_t, 8> MenuAudioAttributes(int index) const {
-    return MenuAttributes().AudioAttributes(index);
-  }
-  int MenuSubpictureStreamCount() const { return MenuAttributes().SubpictureStreamCount(); }
-  std::array<std::uint8_t, 6> MenuSubpictureAttributes(int index) const {
-    return MenuAttributes().SubpictureAttributes(index);
-  }
 
   // Title stream attributes.
   StreamAttributeView TitleAttributes() const { return {image, ifo_layout::kTitleAttributes}; }
-  std::uint16_t TitleVideoAttributeWord() const { return TitleAttributes().VideoAttributeWord(); }
-  int TitleAudioStreamCount() const { return TitleAttributes().AudioStreamCount(); }
-  std::array<std::uint8_t, 8> TitleAudioAttributes(int index) const {  // 0 to 7
-    return TitleAttributes().AudioAttributes(index);
-  }
-  int TitleSubpictureStreamCount() const { return TitleAttributes().SubpictureStreamCount(); }
-  std::array<std::uint8_t, 6> TitleSubpictureAttributes(int index) const {  // 0 to 31
-    return TitleAttributes().SubpictureAttributes(index);
-  }
 
   // The multichannel audio extension as re-read into the image.
   std::span<const std::uint8_t, kExtensionSize> MultichannelExtension() const;

@@ -213,8 +213,8 @@ std::vector<AudioAttributes> TitleAudioAttributesOf(const IfoEntry& entry) {
   if (entry.IsVmg()) {
     return streams;
   }
-  for (int i = 0; i < VtsiMat::kTitleAudioRecords; ++i) {
-    const auto record = entry.vtsiMat.TitleAudioAttributes(i);
+  for (int i = 0; i < ifo_layout::kTitleAttributes.audioRecords; ++i) {
+    const auto record = entry.vtsiMat.TitleAttributes().AudioAttributes(i);
     streams.push_back(DecodeAudioAttributes(record));
   }
   return streams;

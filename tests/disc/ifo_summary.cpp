@@ -38,17 +38,18 @@ PgcSummary SummarisePgc(const PgcInfo& pgc, int number) {
 }
 
 void SummariseStreams(const VtsiMat& mat, TitleSummary& title) {
-  const int audioStreams = std::min(mat.TitleAudioStreamCount(), VtsiMat::kTitleAudioRecords);
+  const int audioStreams =
+      std::min(mat.TitleAttributes().AudioStreamCount(), mat.TitleAttributes().AudioRecords());
   for (int i = 0; i < audioStreams; ++i) {
-    const auto record = mat.TitleAudioAttributes(i);
+    const auto record = mat.TitleAttributes().AudioAttributes(i);
     const AudioAttributes audio = DecodeAudioAttributes(record);
     title.audio.push_back(
         {AudioFormatName(audio.format), LanguageText(record[2], record[3]), audio.channelCount});
   }
-  const int subpictureStreams =
-      std::min(mat.TitleSubpictureStreamCount(), VtsiMat::kTitleSubpictureRecords);
+  const int subpictureStreams = std::min(mat.TitleAttributes().SubpictureStreamCount(),
+                                         mat.TitleAttributes().SubpictureRecords());
   for (int i = 0; i < subpictureStreams; ++i) {
-    const auto record = mat.TitleSubpictureAttributes(i);
+    const auto record = mat.TitleAttributes().SubpictureAttributes(i);
     title.subpictureLanguages.push_back(LanguageText(record[2], record[3]));
   }
 }

@@ -12,57 +12,25 @@ namespace {
 
 // The header's stream counts come from the disc: no more records are
 // decoded than the header has room for.
-template <typename Mat>
-std::vector<AudioAttributes> AudioOf(int count, int capacity, const Mat& mat,
-                                     std::array<std::uint8_t, 8> (Mat::*record)(int) const) {
-  std::vector<AudioAttributes> audio;
-  for (int i = 0; i < std::min(count, capacity); ++i) {
-    const auto bytes = (mat.*record)(i);
-    audio.push_back(DecodeAudioAttributes(bytes));
+DomainStreams StreamsOf(const StreamAttributeView& view) {
+  DomainStreams streams{DecodeVideoAttributes(view.VideoAttributeWord()), {}, {}};
+  for (int i = 0; i < std::min(view.AudioStreamCount(), view.AudioRecords()); ++i) {
+    streams.audio.push_back(DecodeAudioAttributes(view.AudioAttributes(i)));
   }
-  return audio;
-}
-
-template <typename Mat>
-std::vector<SubpictureAttributes> SubpicturesOf(int count, int capacity, const Mat& mat,
-                                                std::array<std::uint8_t, 6> (Mat::*record)(int)
-                                                    const) {
-  std::vector<SubpictureAttributes> subpictures;
-  for (int i = 0; i < std::min(count, capacity); ++i) {
-    const auto bytes = (mat.*record)(i);
-    subpictures.push_back(DecodeSubpictureAttributes(bytes));
+  for (int i = 0; i < std::min(view.SubpictureStreamCount(), view.SubpictureRecords()); ++i) {
+    streams.subpictures.push_back(DecodeSubpictureAttributes(view.SubpictureAttributes(i)));
   }
-  return subpictures;
-}
-
-DomainStreams VmgMenuStreams(const VmgiMat& mat) {
-  return {DecodeVideoAttributes(mat.MenuVideoAttributeWord()),
-          AudioOf(mat.MenuAudioStreamCount(), mat.kMenuAudioRecords, mat,
-                  &VmgiMat::MenuAudioAttributes),
-          SubpicturesOf(mat.MenuSubpictureStreamCount(), mat.kMenuSubpictureRecords, mat,
-                        &VmgiMat::MenuSubpictureAttributes)};
-}
-
-DomainStreams VtsMenuStreams(const VtsiMat& mat) {
-  return {DecodeVideoAttributes(mat.MenuVideoAttributeWord()),
-          AudioOf(mat.MenuAudioStreamCount(), mat.kMenuAudioRecords, mat,
-                  &VtsiMat::MenuAudioAttributes),
-          SubpicturesOf(mat.MenuSubpictureStreamCount(), mat.kMenuSubpictureRecords, mat,
-                        &VtsiMat::MenuSubpictureAttributes)};
+  return streams;
 }
 
 }  // namespace
 
 DomainStreams MenuStreams(const IfoEntry& entry) {
-  return entry.IsVmg() ? VmgMenuStreams(entry.vmgiMat) : VtsMenuStreams(entry.vtsiMat);
+  return StreamsOf(entry.StreamAttributes(VobDomain::Menus));
 }
 
 DomainStreams VtsTitleStreams(const VtsiMat& mat) {
-  return {DecodeVideoAttributes(mat.TitleVideoAttributeWord()),
-          AudioOf(mat.TitleAudioStreamCount(), mat.kTitleAudioRecords, mat,
-                  &VtsiMat::TitleAudioAttributes),
-          SubpicturesOf(mat.TitleSubpictureStreamCount(), mat.kTitleSubpictureRecords, mat,
-                        &VtsiMat::TitleSubpictureAttributes)};
+  return StreamsOf(mat.TitleAttributes());
 }
 
 std::string LanguageLetters(std::uint16_t code) {
