@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+namespace tarvella {
+
+enum class RleCompressionResult {
+  Compressed,        // the destination holds the RLE8 bitmap
+  CopiedUnchanged,   // the source was compressed already and was copied as it is
+  SourceUnreadable,  // missing, not a regular file, too large or not readable
+  Malformed,         // not a bitmap, or its headers do not fit its bytes
+  Unsupported,       // a bitmap, but not bottom-up 4 or 8 bits a pixel
+  WriteFailed,       // the destination could not be written
+};
+
+// Rewrites a 4-bit or 8-bit uncompressed Windows bitmap with RLE8 pixel data
+// (8 bits a pixel, same palette and pixel data offset). Source and
+// destination may be the same file. Only Compressed and CopiedUnchanged
+// touch the destination, and it is never left half written.
+RleCompressionResult CompressBitmapRLE(const std::filesystem::path& source,
+                                       const std::filesystem::path& destination);
+
+}  // namespace tarvella

@@ -1,0 +1,81 @@
+#include "subpic/four_bit_bitmap.h"
+
+#include <cstddef>
+#include <span>
+
+#include "media/little_endian.h"
+#include "subpic/bmp_layout.h"
+#include "subpic/whole_file.h"
+
+namespace tarvella {
+
+namespace {
+
+constexpr std::size_t kBitCount = 4;
+constexpr std::size_t kPaletteColours = 16;
+constexpr std::size_t kPixelOffset = bmp::kHeadersSize + kPaletteColours * bmp::kPaletteEntrySize;
+
+void Store(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value,
+           std::size_t width) {
+  StoreLittleEndian(std::span(bytes).subspan(offset, width), value, width);
+}
+
+void StoreHeaders(std::vector<std::uint8_t>& bytes, const IndexedPicture& picture,
+                  std::size_t imageSize) {
+  Store(bytes, bmp::kSignatureAt, bmp::kSignature, 2);
+  Store(bytes, bmp::kFileSizeAt, bytes.size(), 4);
+  Store(bytes, bmp::kPixelOffsetAt, kPixelOffset, 4);
+  Store(bytes, bmp::kInfoSizeAt, bmp::kInfoHeaderSize, 4);
+  Store(bytes, bmp::kWidthAt, static_cast<std::uint32_t>(picture.width), 4);
+  // A positive height: the rows are stored bottom-up.
+  Store(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(picture.height), 4);
+  Store(bytes, bmp::kPlanesAt, 1, 2);
+  Store(bytes, bmp::kBitCountAt, kBitCount, 2);
+  Store(bytes, bmp::kCompressionAt, bmp::kUncompressed, 4);
+  Store(bytes, bmp::kImageSizeAt, imageSize, 4);
+  Store(bytes, bmp::kColoursUsedAt, kPaletteColours, 4);
+}
+
+void StorePalette(std::vector<std::uint8_t>& bytes) {
+  for (std::size_t index = 0; index < bmp::kKeyColours.size(); ++index) {
+    const bmp::Colour colour = bmp::kKeyColours[index];
+    const std::size_t at = bmp::kHeadersSize + index * bmp::kPaletteEntrySize;
+    bytes[at] = colour.blue;
+    bytes[at + 1] = colour.green;
+    bytes[at + 2] = colour.red;
+  }
+}
+
+void StoreRows(std::vector<std::uint8_t>& bytes, const IndexedPicture& picture,
+               std::size_t stride) {
+  for (int y = 0; y < picture.height; ++y) {
+    std::size_t at = kPixelOffset + static_cast<std::size_t>(picture.height - 1 - y) * stride;
+    for (int x = 0; x < picture.width; x += 2) {
+      const std::uint8_t left = picture.At(x, y) & 0x0F;
+      const std::uint8_t right = x + 1 < picture.width ? picture.At(x + 1, y) & 0x0F : 0;
+      bytes[at++] = static_cast<std::uint8_t>(left << 4 | right);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeFourBitBitmap(const IndexedPicture& picture) {
+  if (!picture.IsWellFormed()) {
+    return {};
+  }
+  const std::size_t stride = bmp::RowStride(static_cast<std::size_t>(picture.width), kBitCount);
+  const std::size_t imageSize = stride * static_cast<std::size_t>(picture.height);
+  std::vector<std::uint8_t> bytes(kPixelOffset + imageSize, 0);
+  StoreHeaders(bytes, picture, imageSize);
+  StorePalette(bytes);
+  StoreRows(bytes, picture, stride);
+  return bytes;
+}
+
+bool WriteFourBitBitmap(const IndexedPicture& picture, const std::filesystem::path& file) {
+  const auto bytes = EncodeFourBitBitmap(picture);
+  return !bytes.empty() && WriteWholeFileReplacing(file, bytes);
+}
+
+}  // namespace tarvella
