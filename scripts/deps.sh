@@ -5,7 +5,7 @@ TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-js
   libcli11-dev libgtest-dev)
 # Packages the tests need on top: the independent tools that author and read
 # the test discs.
-TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd fonts-dejavu-core mjpegtools)
+TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd fonts-dejavu-core mjpegtools python3-pil)
 
 tarvella_install_missing() {
   local missing=()
