@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "media/little_endian.h"
 #include "subpic/bitmap_header.h"
 #include "subpic/bmp_layout.h"
 #include "subpic/rle8.h"
@@ -75,7 +74,7 @@ std::vector<std::uint8_t> CompressedBitmap(std::span<const std::uint8_t> file,
                                            std::span<const std::uint8_t> encoded) {
   std::vector<std::uint8_t> out(file.begin(), file.begin() + header.pixelOffset);
   const auto store = [&out](std::size_t offset, std::uint64_t value, std::size_t width) {
-    StoreLittleEndian(std::span(out).subspan(offset, width), value, width);
+    bmp::StoreField(out, offset, value, width);
   };
   store(bmp::kFileSizeAt, header.pixelOffset + encoded.size(), 4);
   store(bmp::kBitCountAt, kOutputBitCount, 2);

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "media/little_endian.h"
 
 namespace tarvella::bmp {
 
@@ -36,6 +39,12 @@ inline constexpr std::uint32_t kRle8 = 1;
 // Every row of uncompressed pixels is padded to a multiple of four bytes.
 constexpr std::size_t RowStride(std::size_t width, std::size_t bitCount) {
   return (width * bitCount + 31) / 32 * 4;
+}
+
+// Stores a header field of `width` bytes at offset `at` of a bitmap's bytes.
+inline void StoreField(std::span<std::uint8_t> bytes, std::size_t at, std::uint64_t value,
+                       std::size_t width) {
+  StoreLittleEndian(bytes.subspan(at, width), value, width);
 }
 
 struct Colour {

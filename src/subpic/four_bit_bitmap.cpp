@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <span>
 
-#include "media/little_endian.h"
 #include "subpic/bmp_layout.h"
 #include "subpic/whole_file.h"
 
@@ -15,25 +14,23 @@ constexpr std::size_t kBitCount = 4;
 constexpr std::size_t kPaletteColours = 16;
 constexpr std::size_t kPixelOffset = bmp::kHeadersSize + kPaletteColours * bmp::kPaletteEntrySize;
 
-void Store(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value,
-           std::size_t width) {
-  StoreLittleEndian(std::span(bytes).subspan(offset, width), value, width);
-}
-
 void StoreHeaders(std::vector<std::uint8_t>& bytes, const IndexedPicture& picture,
                   std::size_t imageSize) {
-  Store(bytes, bmp::kSignatureAt, bmp::kSignature, 2);
-  Store(bytes, bmp::kFileSizeAt, bytes.size(), 4);
-  Store(bytes, bmp::kPixelOffsetAt, kPixelOffset, 4);
-  Store(bytes, bmp::kInfoSizeAt, bmp::kInfoHeaderSize, 4);
-  Store(bytes, bmp::kWidthAt, static_cast<std::uint32_t>(picture.width), 4);
+  const auto store = [&bytes](std::size_t at, std::uint64_t value, std::size_t width) {
+    bmp::StoreField(bytes, at, value, width);
+  };
+  store(bmp::kSignatureAt, bmp::kSignature, 2);
+  store(bmp::kFileSizeAt, bytes.size(), 4);
+  store(bmp::kPixelOffsetAt, kPixelOffset, 4);
+  store(bmp::kInfoSizeAt, bmp::kInfoHeaderSize, 4);
+  store(bmp::kWidthAt, static_cast<std::uint32_t>(picture.width), 4);
   // A positive height: the rows are stored bottom-up.
-  Store(bytes, bmp::kHeightAt, static_cast<std::uint32_t>(picture.height), 4);
-  Store(bytes, bmp::kPlanesAt, 1, 2);
-  Store(bytes, bmp::kBitCountAt, kBitCount, 2);
-  Store(bytes, bmp::kCompressionAt, bmp::kUncompressed, 4);
-  Store(bytes, bmp::kImageSizeAt, imageSize, 4);
-  Store(bytes, bmp::kColoursUsedAt, kPaletteColours, 4);
+  store(bmp::kHeightAt, static_cast<std::uint32_t>(picture.height), 4);
+  store(bmp::kPlanesAt, 1, 2);
+  store(bmp::kBitCountAt, kBitCount, 2);
+  store(bmp::kCompressionAt, bmp::kUncompressed, 4);
+  store(bmp::kImageSizeAt, imageSize, 4);
+  store(bmp::kColoursUsedAt, kPaletteColours, 4);
 }
 
 void StorePalette(std::vector<std::uint8_t>& bytes) {

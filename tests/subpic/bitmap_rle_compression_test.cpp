@@ -28,10 +28,6 @@ std::uint64_t Field(const Bytes& bytes, std::size_t at, std::size_t width) {
   return LoadLittleEndian(std::span(bytes).subspan(at, width), width);
 }
 
-void SetField(Bytes& bytes, std::size_t at, std::uint64_t value, std::size_t width) {
-  StoreLittleEndian(std::span(bytes).subspan(at, width), value, width);
-}
-
 Bytes ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -116,8 +112,8 @@ Bytes FourBit(const IndexedPicture& picture) {
 
 Bytes FourBitWithoutSizes(const IndexedPicture& picture) {
   Bytes bytes = EncodeFourBitBitmap(picture);
-  SetField(bytes, bmp::kImageSizeAt, 0, 4);
-  SetField(bytes, bmp::kColoursUsedAt, 0, 4);
+  bmp::StoreField(bytes, bmp::kImageSizeAt, 0, 4);
+  bmp::StoreField(bytes, bmp::kColoursUsedAt, 0, 4);
   return bytes;
 }
 
@@ -191,26 +187,27 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NotABitmap", [](Bytes& b) { b[0] = 'P'; }, RleCompressionResult::Malformed},
         DamageCase{"LastRowCut", [](Bytes& b) { b.pop_back(); }, RleCompressionResult::Malformed},
         DamageCase{"PixelOffsetPastTheEnd",
-                   [](Bytes& b) { SetField(b, bmp::kPixelOffsetAt, 0xFFFFFFF0, 4); },
+                   [](Bytes& b) { bmp::StoreField(b, bmp::kPixelOffsetAt, 0xFFFFFFF0, 4); },
                    RleCompressionResult::Malformed},
         DamageCase{"PixelOffsetInsideThePalette",
-                   [](Bytes& b) { SetField(b, bmp::kPixelOffsetAt, 60, 4); },
+                   [](Bytes& b) { bmp::StoreField(b, bmp::kPixelOffsetAt, 60, 4); },
                    RleCompressionResult::Malformed},
         DamageCase{"ImageSizeSmallerThanTheRows",
-                   [](Bytes& b) { SetField(b, bmp::kImageSizeAt, 4, 4); },
+                   [](Bytes& b) { bmp::StoreField(b, bmp::kImageSizeAt, 4, 4); },
                    RleCompressionResult::Malformed},
         DamageCase{"MoreColoursThanTheBitCountHolds",
-                   [](Bytes& b) { SetField(b, bmp::kColoursUsedAt, 17, 4); },
+                   [](Bytes& b) { bmp::StoreField(b, bmp::kColoursUsedAt, 17, 4); },
                    RleCompressionResult::Malformed},
-        DamageCase{"HugeWidth", [](Bytes& b) { SetField(b, bmp::kWidthAt, 0x7FFFFFFF, 4); },
+        DamageCase{"HugeWidth", [](Bytes& b) { bmp::StoreField(b, bmp::kWidthAt, 0x7FFFFFFF, 4); },
                    RleCompressionResult::Malformed},
-        DamageCase{"ZeroWidth", [](Bytes& b) { SetField(b, bmp::kWidthAt, 0, 4); },
+        DamageCase{"ZeroWidth", [](Bytes& b) { bmp::StoreField(b, bmp::kWidthAt, 0, 4); },
                    RleCompressionResult::Malformed},
-        DamageCase{"TopDownRows", [](Bytes& b) { SetField(b, bmp::kHeightAt, 0xFFFFFFFC, 4); },
+        DamageCase{"TopDownRows",
+                   [](Bytes& b) { bmp::StoreField(b, bmp::kHeightAt, 0xFFFFFFFC, 4); },
                    RleCompressionResult::Unsupported},
-        DamageCase{"TwentyFourBits", [](Bytes& b) { SetField(b, bmp::kBitCountAt, 24, 2); },
+        DamageCase{"TwentyFourBits", [](Bytes& b) { bmp::StoreField(b, bmp::kBitCountAt, 24, 2); },
                    RleCompressionResult::Unsupported},
-        DamageCase{"CoreHeader", [](Bytes& b) { SetField(b, bmp::kInfoSizeAt, 12, 4); },
+        DamageCase{"CoreHeader", [](Bytes& b) { bmp::StoreField(b, bmp::kInfoSizeAt, 12, 4); },
                    RleCompressionResult::Unsupported}),
     [](const auto& caseInfo) { return caseInfo.param.name; });
 

@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "media/little_endian.h"
 #include "subpic/bmp_layout.h"
 #include "subpic/indexed_picture.h"
 
@@ -23,7 +22,7 @@ inline std::vector<std::uint8_t> EightBitBitmap(const IndexedPicture& picture,
   const std::size_t imageSize = stride * static_cast<std::size_t>(picture.height);
   std::vector<std::uint8_t> bytes(offset + imageSize, 0);
   const auto store = [&bytes](std::size_t at, std::uint64_t value, std::size_t width) {
-    StoreLittleEndian(std::span(bytes).subspan(at, width), value, width);
+    bmp::StoreField(bytes, at, value, width);
   };
   store(bmp::kSignatureAt, bmp::kSignature, 2);
   store(bmp::kFileSizeAt, bytes.size(), 4);
