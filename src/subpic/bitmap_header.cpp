@@ -28,6 +28,7 @@ std::optional<BitmapHeader> ReadBitmapHeader(std::span<const std::uint8_t> file)
   header.compression = reader.At(bmp::kCompressionAt).U32();
   header.imageSize = reader.At(bmp::kImageSizeAt).U32();
   header.colourCount = reader.At(bmp::kColoursUsedAt).U32();
+  // The last field of the info header: all 54 header bytes must be there.
   reader.At(bmp::kColoursImportantAt).U32();
   if (reader.Overrun() || signature != bmp::kSignature) {
     return std::nullopt;

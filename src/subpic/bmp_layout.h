@@ -28,8 +28,6 @@ inline constexpr std::size_t kPlanesAt = 26;
 inline constexpr std::size_t kBitCountAt = 28;
 inline constexpr std::size_t kCompressionAt = 30;
 inline constexpr std::size_t kImageSizeAt = 34;
-inline constexpr std::size_t kHorizontalResolutionAt = 38;
-inline constexpr std::size_t kVerticalResolutionAt = 42;
 inline constexpr std::size_t kColoursUsedAt = 46;
 inline constexpr std::size_t kColoursImportantAt = 50;
 
