@@ -1,5 +1,6 @@
 #include "subpic/subpicture_control_sequence.h"
 
+#include <array>
 #include <cmath>
 
 #include "media/byte_reader.h"

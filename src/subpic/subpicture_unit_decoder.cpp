@@ -1,6 +1,7 @@
 #include "subpic/subpicture_unit_decoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "media/byte_reader.h"
@@ -34,11 +35,11 @@ int AreaWidth(const SubpictureArea& area) {
 }
 
 int AreaHeight(const SubpictureArea& area, DamageNote& damage) {
-  if (area.Y2 < area.Y1) {
+  const std::int64_t height = std::int64_t{area.Y2} - area.Y1 + 1;
+  if (height < 0) {
     damage.Note("its display area ends above its start");
-    return 1;
   }
-  return std::clamp<int>(static_cast<int>(area.Y2 - area.Y1 + 1), 1, kMaxSubpictureHeight);
+  return static_cast<int>(std::clamp<std::int64_t>(height, 1, kMaxSubpictureHeight));
 }
 
 // The bytes of a field: from its offset up to the given end, both inside

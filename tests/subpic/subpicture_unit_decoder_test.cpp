@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // 16-bit width of a reversed area: large, so cut.
                       AreaCase{"ReversedWidthIsCut", 100, 50, 0, 0, 720, 1, false},
                       AreaCase{"HigherThan576IsCut", 0, 0, 0, 999, 1, 576, false},
+                      AreaCase{"ZeroHighBecomesOne", 0, 0, 300, 299, 1, 1, false},
                       AreaCase{"BottomAboveTop", 0, 0, 300, 100, 1, 1, true}),
     [](const ::testing::TestParamInfo<AreaCase>& param) { return param.param.name; });
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ShorterThanItsHeader", {0x00, 0x08, 0x00}, {0}},
         DamageCase{
             "BottomAboveTop",
-            UnitBuilder().Fields({0x5E}, {0x13}).Add({0, SetArea(10, 13, 21, 20), {}}).Build(),
+            UnitBuilder().Fields({0x5E}, {0x13}).Add({0, SetArea(10, 13, 21, 10), {}}).Build(),
             {1, 2, 2, 2}}),
     [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
 
