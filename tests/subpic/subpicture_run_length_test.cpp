@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"TwelveBitCode", {0x05, 0x10}, 20, 0, {Row(20, 1)}},
         // 000000 01100100 10: a hundred of 2.
         RunCase{"SixteenBitCode", {0x01, 0x92}, 100, 0, {Row(100, 2)}},
+        // A short run written in 16 bits: 000000 00000101 11, five of 3.
+        RunCase{"SixteenBitCodeOfAShortRun", {0x00, 0x17}, 5, 0, {{3, 3, 3, 3, 3}}},
         // 10 01, then fourteen zero bits and 11: the rest of the line.
         RunCase{"RunToTheEndOfTheLine", {0x90, 0x00, 0x30}, 7, 0, {{1, 1, 3, 3, 3, 3, 3}}},
         // 11 01 is cut to the two columns; the rest of the byte is skipped.
