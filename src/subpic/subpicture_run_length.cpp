@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "media/byte_reader.h"
+
 namespace tarvella {
 
 namespace {
@@ -10,23 +12,27 @@ namespace {
 // Reads a field's bytes in 4-bit steps, most significant first.
 class NibbleReader {
  public:
-  explicit NibbleReader(std::span<const std::uint8_t> data) : data_(data) {}
+  explicit NibbleReader(std::span<const std::uint8_t> data) : reader_(data) {}
 
   std::optional<std::uint32_t> Next() {
-    if (nibble_ / 2 >= data_.size()) {
+    if (inLowHalf_) {
+      inLowHalf_ = false;
+      return byte_ & 0x0Fu;
+    }
+    byte_ = reader_.U8();
+    if (reader_.Overrun()) {
       return std::nullopt;
     }
-    const std::uint8_t byte = data_[nibble_ / 2];
-    const std::uint32_t value = nibble_ % 2 == 0 ? byte >> 4 : byte & 0x0F;
-    ++nibble_;
-    return value;
+    inLowHalf_ = true;
+    return byte_ >> 4;
   }
 
-  void AlignToByte() { nibble_ += nibble_ % 2; }
+  void AlignToByte() { inLowHalf_ = false; }
 
  private:
-  std::span<const std::uint8_t> data_;
-  std::size_t nibble_ = 0;
+  ByteReader reader_;
+  std::uint8_t byte_ = 0;
+  bool inLowHalf_ = false;
 };
 
 struct Run {
