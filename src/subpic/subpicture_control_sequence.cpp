@@ -74,23 +74,27 @@ class SequenceParser {
         StopDisplay(sequence);
         return true;
       case kSetColour:
-        if (!Fits(2))
+        if (!Fits(2)) {
           return false;
+        }
         sequence.colourWord = reader_.U16();
         return true;
       case kSetContrast:
-        if (!Fits(2))
+        if (!Fits(2)) {
           return false;
+        }
         SetContrast(sequence, reader_.U16());
         return true;
       case kSetArea:
-        if (!Fits(6))
+        if (!Fits(6)) {
           return false;
+        }
         SetArea(sequence, AreaFromBytes(reader_.Bytes<6>()));
         return true;
       case kSetFieldOffsets:
-        if (!Fits(4))
+        if (!Fits(4)) {
           return false;
+        }
         sequence.topFieldOffset = reader_.U16();
         sequence.bottomFieldOffset = reader_.U16();
         return true;
@@ -131,11 +135,13 @@ class SequenceParser {
 
   // The command's size counts its own two bytes; its content is not used.
   bool SkipChangeColourContrast() {
-    if (!Fits(2))
+    if (!Fits(2)) {
       return false;
+    }
     const std::uint16_t size = reader_.U16();
-    if (size < 2 || !Fits(size - 2u))
+    if (size < 2 || !Fits(size - 2u)) {
       return false;
+    }
     reader_.Skip(size - 2u);
     return true;
   }
