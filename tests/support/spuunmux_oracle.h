@@ -50,6 +50,21 @@ inline std::vector<std::uint32_t> ReadColours(const std::filesystem::path& png) 
   return colours;
 }
 
+// Width and height from a PNG's header chunk.
+inline bool PngSize(const std::filesystem::path& png, int& width, int& height) {
+  const OracleBytes bytes = ReadAll(png);
+  if (bytes.size() < 24) {
+    return false;
+  }
+  const auto field = [&bytes](std::size_t at) {
+    return static_cast<int>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                            bytes[at + 3]);
+  };
+  width = field(16);
+  height = field(20);
+  return width > 0 && height > 0;
+}
+
 // The payloads of private stream 1 sub-stream `subStream`, joined, cut into
 // units by their size fields.
 inline std::vector<OracleBytes> ExtractUnits(const OracleBytes& ps, std::uint8_t subStream = 0x20) {
