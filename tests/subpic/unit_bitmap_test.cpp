@@ -17,25 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BitmapReader;
 using testing::Bytes;
-using testing::Commands;
+using testing::FourByTwoUnit;
 using testing::RecordingLog;
 using testing::ScratchFolder;
-using testing::SetArea;
-using testing::UnitBuilder;
-
-// A 4 × 2 area at (10, 20): the top row 1 2 2 2, the bottom row four of 3;
-// shown for 100 ticks of 1024/90 ms.
-Bytes SmallUnit() {
-  return UnitBuilder()
-      .Fields({0x5E}, {0x13})
-      .Add({0, Commands({{0x01}, {0x03, 0x12, 0x34}, SetArea(10, 13, 20, 21)}), {}})
-      .Add({100, {0x02}, {}})
-      .Build();
-}
 
 // A PAL frame in the background the area's border samples pick (value 2:
 // three of the eight, seen before the three of value 3), the area drawn in.
-IndexedPicture SmallUnitFrame() {
+IndexedPicture FourByTwoUnitFrame() {
   IndexedPicture frame(720, 576, 2);
   const std::uint8_t area[2][4] = {{1, 2, 2, 2}, {3, 3, 3, 3}};
   for (int y = 0; y < 2; ++y) {
@@ -69,7 +57,7 @@ class UnitBitmapTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(UnitBitmapTest, TheBitmapReadBackIsTheFrame) {
   const bool rle = GetParam();
-  WriteFile(unit_, SmallUnit());
+  WriteFile(unit_, FourByTwoUnit());
   const UnitBitmapResult result =
       DecodeUnitToBitmap(unit_, bitmap_, {720, 576}, false, Options(rle), log_);
 
@@ -80,7 +68,7 @@ TEST_P(UnitBitmapTest, TheBitmapReadBackIsTheFrame) {
   EXPECT_EQ(BitmapReader::Compression(bitmap_), rle ? 1u : 0u);
   const auto picture = BitmapReader::Read(bitmap_);
   ASSERT_TRUE(picture);
-  const IndexedPicture expected = SmallUnitFrame();
+  const IndexedPicture expected = FourByTwoUnitFrame();
   EXPECT_EQ(picture->width, expected.width);
   EXPECT_EQ(picture->height, expected.height);
   EXPECT_TRUE(picture->pixels == expected.pixels);
@@ -132,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoBitmapCase{"EmptyUnit", Bytes{}, false, false, UnitBitmapStatus::Empty},
         NoBitmapCase{"MissingUnit", std::nullopt, false, false, UnitBitmapStatus::Unreadable},
-        NoBitmapCase{"UnwritableBitmap", SmallUnit(), true, false, UnitBitmapStatus::WriteFailed},
-        NoBitmapCase{"SkipBitmap", SmallUnit(), false, true, UnitBitmapStatus::Skipped}),
+        NoBitmapCase{"UnwritableBitmap", FourByTwoUnit(), true, false,
+                     UnitBitmapStatus::WriteFailed},
+        NoBitmapCase{"SkipBitmap", FourByTwoUnit(), false, true, UnitBitmapStatus::Skipped}),
     [](const ::testing::TestParamInfo<NoBitmapCase>& param) { return param.param.name; });
 
 }  // namespace
