@@ -35,7 +35,8 @@ bool WriteBitmap(const SubpictureBitmap& frame, const std::filesystem::path& bit
       compressed == RleCompressionResult::CopiedUnchanged) {
     return true;
   }
-  // Half the work is no bitmap the project can rely on.
+  // The caller keeps the unit file: a bitmap beside it would say the unit
+  // was converted as asked.
   std::error_code ignored;
   std::filesystem::remove(bitmapFile, ignored);
   return false;
