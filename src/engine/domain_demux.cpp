@@ -10,6 +10,7 @@
 #include "engine/layer_options.h"
 #include "engine/read_error_dialog.h"
 #include "engine/run_data.h"
+#include "engine/single_unit_conversion.h"
 #include "report/colours.h"
 #include "tracks/track_insertion.h"
 #include "vob/vob_exception.h"
@@ -84,18 +85,20 @@ void RecordSegmentMetAgain(SourceDamage& damage, const TIFOData* pass, std::uint
 bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain) {
   const std::filesystem::path projectFolder = engine.ProjectFolder();
   PassTrackSink trackSink(run.tracks, engine.Failures(), projectFolder);
-  // A closed .pcm file becomes a .wav file; the bitmap conversion at close
-  // comes with the subpicture part, until then the .sup files stay as
-  // written.
+  // A closed .pcm file becomes a .wav file, a closed single-unit .sup file a
+  // bitmap.
   TIFOData* current = nullptr;
   CloseConversionSteps conversions{
       .log = engine.Log(),
       .messages = HostDemuxMessages(engine.host()),
       .deletePcm = engine.Settings().DeletePCM,
-      .showStatus = {},
+      .showStatus =
+          [&engine](std::string_view text) {
+            engine.host().SetStatus(StatusPanelOf(StatusField::Activity), text);
+          },
       .currentVideoSize =
           [&current] { return current != nullptr ? current->VideoSize() : PictureSize{}; },
-      .supToBitmaps = {},
+      .supToBitmaps = MakeSingleUnitConversion(engine, run),
       .pcmToWav =
           [](const std::filesystem::path& pcmFile, const LpcmFormat& format,
              const WavTarget& target) {

@@ -1,5 +1,7 @@
 #include "engine/layer_options.h"
 
+#include "media/frame_rate.h"
+
 namespace tarvella {
 
 DemuxMode DemuxModeOf(int modeOption) {
@@ -37,6 +39,19 @@ DemuxOptions DemuxOptionsOf(const SettingsRecord& settings) {
       .titleMakeSup = settings.TitleMakeSup,
       .supMode = settings.SUPMode,
   };
+}
+
+UnitBitmapOptions UnitBitmapOptionsOf(const SettingsRecord& settings) {
+  UnitBitmapOptions options;
+  options.decode.contrastE2 = settings.ContrastE2;
+  options.decode.contrastE1 = settings.ContrastE1;
+  options.decode.contrastP = settings.ContrastP;
+  options.decode.contrastBg = settings.ContrastBg;
+  options.decode.parseFade = settings.SubPicParseFade;
+  options.decode.parseScroll = settings.SubPicParseScroll;
+  options.decode.frameRate = DefaultFrameRate();
+  options.rleCompression = settings.RLECompression;
+  return options;
 }
 
 }  // namespace tarvella

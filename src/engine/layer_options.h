@@ -3,6 +3,7 @@
 #include "demux/demux_options.h"
 #include "project/demux_mode.h"
 #include "settings/settings_record.h"
+#include "subpic/unit_bitmap.h"
 #include "vob/vob_scanner.h"
 
 namespace tarvella {
@@ -18,5 +19,9 @@ DemuxMode DemuxModeOf(int modeOption);
 VobScanOptions VobScanOptionsOf(const SettingsRecord& settings);
 
 DemuxOptions DemuxOptionsOf(const SettingsRecord& settings);
+
+// The contrasts, effect parsing and `RLECompression` at the disc's default
+// frame rate.
+UnitBitmapOptions UnitBitmapOptionsOf(const SettingsRecord& settings);
 
 }  // namespace tarvella

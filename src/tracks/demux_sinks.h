@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "ifo/video_attributes.h"
 #include "ifo/vob_domain.h"
 #include "media/timecode.h"
+#include "tracks/subpicture_unit_result.h"
 #include "vob/nav_pack.h"
 
 namespace tarvella {
@@ -64,6 +66,8 @@ struct SubpictureUnitFile {
   TTimeCode startTime;
   std::uint32_t pts32 = 0;
   std::uint64_t navPackCount = 0;
+  // What the unit decoded to, once its bitmap is written.
+  std::optional<SubpictureUnitResult> result;
 };
 
 // The track list side of a demultiplexing pass: finished segments, the

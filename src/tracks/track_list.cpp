@@ -38,6 +38,10 @@ void SubpictureUnitList::Add(const SubpictureUnitFile& unit) {
 }
 
 const SubpictureUnitFile* SubpictureUnitList::Find(const std::filesystem::path& file) const {
+  return const_cast<SubpictureUnitList*>(this)->Find(file);
+}
+
+SubpictureUnitFile* SubpictureUnitList::Find(const std::filesystem::path& file) {
   const auto found = byName_.find(WithoutExtension(file));
   return found == byName_.end() ? nullptr : &units_[found->second];
 }

@@ -98,6 +98,7 @@ class SubpictureUnitList {
   // The unit whose file is `file` apart from the extension: a unit is
   // looked for by its ".sup" or by the ".bmp" it became.
   const SubpictureUnitFile* Find(const std::filesystem::path& file) const;
+  SubpictureUnitFile* Find(const std::filesystem::path& file);
 
   std::size_t Count() const { return units_.size(); }
   const std::vector<SubpictureUnitFile>& Units() const { return units_; }

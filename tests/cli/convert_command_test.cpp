@@ -332,11 +332,11 @@ TEST_F(ConvertCommandTest, TurnsTheDiscIntoItsProjectTreeAndLeavesTheSourceAlone
   EXPECT_EQ(FolderContents(disc_.parent_path()), sourceBefore);
   const std::vector<std::string> expected{
       "VMG/Menu/vmg_v001c001.hlt2",        "VMG/Menu/vmg_v001c001.m2v",
-      "VMG/Menu/vmg_v001c001_80.ac3",      "VTS_01/Menu/m01_v001c001.hlt2",
-      "VTS_01/Menu/m01_v001c001.m2v",      "VTS_01/Menu/m01_v001c001_20.sup",
-      "VTS_01/Titles/t01_v001x004.dat",    "VTS_01/Titles/t01_v001x004.m2v",
-      "VTS_01/Titles/t01_v001x004_20.sup", "VTS_01/Titles/t01_v001x004_80.ac3",
-      "VTS_01/Titles/t01_v001x004_c1.mpa"};
+      "VMG/Menu/vmg_v001c001_20.bmp",      "VMG/Menu/vmg_v001c001_80.ac3",
+      "VTS_01/Menu/m01_v001c001.hlt2",     "VTS_01/Menu/m01_v001c001.m2v",
+      "VTS_01/Menu/m01_v001c001_20.bmp",   "VTS_01/Titles/t01_v001x004.dat",
+      "VTS_01/Titles/t01_v001x004.m2v",    "VTS_01/Titles/t01_v001x004_20.sup",
+      "VTS_01/Titles/t01_v001x004_80.ac3", "VTS_01/Titles/t01_v001x004_c1.mpa"};
   EXPECT_EQ(FileNames(FolderContents(out_.path())), expected);
   EXPECT_NE(err.find("All operations were completed successfully!"), std::string::npos);
   EXPECT_NE(err.find("Script generation is not available yet."), std::string::npos);
@@ -650,15 +650,16 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
       const std::string extension = entry.path().extension().string();
       ++kinds[extension == ".m2v"                          ? "video"
               : extension == ".ac3" || extension == ".mpa" ? "audio"
-              : extension == ".sup"                        ? "subpicture"
+              : extension == ".sup" || extension == ".bmp" ? "subpicture"
                                                            : "other"];
       bytes += entry.file_size();
     }
   }
-  // Two videos, an AC-3 and an MPEG audio stream, two .sup files; the title
-  // video, the menu highlights, the subpicture index and the saved log.
+  // Three videos, two AC-3 and an MPEG audio stream, the titles' .sup file
+  // and the bitmaps of the two menus; the menu highlights, the subpicture
+  // index and the saved log.
   EXPECT_EQ(kinds, (std::map<std::string, int>{
-                       {"video", 3}, {"audio", 3}, {"subpicture", 2}, {"other", 4}}));
+                       {"video", 3}, {"audio", 3}, {"subpicture", 3}, {"other", 4}}));
 
   const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
   const nlohmann::json& result = records.back().at("result");
@@ -666,8 +667,8 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
   EXPECT_EQ(result.at("exitStatus"), 0);
   EXPECT_EQ(result.at("projectFolder"), WithSeparator(project));
   EXPECT_EQ(result.at("files"), nlohmann::json::parse(R"({"video":3,"audio":3,"wav":0,
-                                                          "subpicture":2,"other":4})"));
-  EXPECT_EQ(result.at("filesWritten"), 12);
+                                                          "subpicture":3,"other":4})"));
+  EXPECT_EQ(result.at("filesWritten"), 13);
   EXPECT_EQ(result.at("bytes"), bytes);
   EXPECT_GE(result.at("elapsedSeconds").get<double>(), 0.0);
   const auto warnings = std::count_if(records.begin(), records.end(), [](const auto& record) {
@@ -682,9 +683,9 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
                        "Project:  " +
                        WithSeparator(project) +
                        "\n"
-                       "Files:    12 written, "))
+                       "Files:    13 written, "))
       << text;
-  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 2 subpicture, 4 other\n"), std::string::npos)
+  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 3 subpicture, 4 other\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Warnings: " + std::to_string(warnings) + "\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("Source:   intact\n")) << text;

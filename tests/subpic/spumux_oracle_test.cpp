@@ -6,13 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,31 +15,27 @@
 #include "media/timecode.h"
 #include "subpic/subpicture_frame_decoder.h"
 #include "support/scratch_folder.h"
+#include "support/spuunmux_oracle.h"
 
 namespace tarvella {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testing::CompareWithSpuunmux;
+using testing::ExtractUnits;
+using testing::HaveSpuTools;
+using testing::ReadAll;
+using testing::ReadColours;
+using testing::ReadSpuunmuxScript;
 using testing::RecordingLog;
 using testing::ScratchFolder;
+using testing::Shell;
+using testing::SpuunmuxEntry;
 
 // White, black, red, blue.
 constexpr std::array<std::array<int, 3>, 4> kKeyColours = {
     {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 255}}};
-
-bool Shell(const std::string& command) {
-  return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HaveTools() {
-  return Shell("command -v spumux") && Shell("command -v spuunmux") && Shell("command -v ffmpeg");
-}
-
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // A picture of key colour numbers.
 struct Image {
@@ -91,94 +82,6 @@ void WritePng(const Image& image, const fs::path& png) {
   ASSERT_TRUE(Shell("ffmpeg -y -loglevel error -i " + ppm.string() + " " + png.string()));
 }
 
-// Each pixel of a PNG as one RGBA number. spuunmux paints with a palette
-// of its own choosing, so only which pixels share a colour is compared.
-std::vector<std::uint32_t> ReadColours(const fs::path& png) {
-  const fs::path raw = fs::path(png).replace_extension(".rgba");
-  EXPECT_TRUE(Shell("ffmpeg -y -loglevel error -i " + png.string() + " -f rawvideo -pix_fmt rgba " +
-                    raw.string()));
-  const Bytes rgba = ReadAll(raw);
-  std::vector<std::uint32_t> colours;
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    colours.push_back(std::uint32_t{rgba[i]} << 24 | std::uint32_t{rgba[i + 1]} << 16 |
-                      std::uint32_t{rgba[i + 2]} << 8 | rgba[i + 3]);
-  }
-  return colours;
-}
-
-// The payloads of private stream 1 sub-stream 0x20, joined, cut into units
-// by their size fields.
-std::vector<Bytes> ExtractUnits(const Bytes& ps) {
-  Bytes stream;
-  std::size_t at = 0;
-  while (at + 6 <= ps.size()) {
-    if (ps[at] != 0 || ps[at + 1] != 0 || ps[at + 2] != 1) {
-      ++at;
-      continue;
-    }
-    const std::uint8_t id = ps[at + 3];
-    if (id == 0xBA) {
-      at += 14 + (at + 13 < ps.size() ? (ps[at + 13] & 7) : 0);
-      continue;
-    }
-    if (id == 0xB9) {
-      at += 4;
-      continue;
-    }
-    const std::size_t length = static_cast<std::size_t>(ps[at + 4] << 8 | ps[at + 5]);
-    const std::size_t end = std::min(ps.size(), at + 6 + length);
-    if (id == 0xBD && at + 9 < end) {
-      const std::size_t payload = at + 9 + ps[at + 8];
-      if (payload < end && ps[payload] == 0x20) {
-        stream.insert(stream.end(), ps.begin() + static_cast<long>(payload) + 1,
-                      ps.begin() + static_cast<long>(end));
-      }
-    }
-    at = end;
-  }
-  std::vector<Bytes> units;
-  for (std::size_t start = 0; start + 2 <= stream.size();) {
-    const std::size_t size = static_cast<std::size_t>(stream[start] << 8 | stream[start + 1]);
-    if (size == 0)
-      break;
-    units.emplace_back(stream.begin() + static_cast<long>(start),
-                       stream.begin() + static_cast<long>(std::min(stream.size(), start + size)));
-    start += size;
-  }
-  return units;
-}
-
-struct SpuunmuxEntry {
-  fs::path image;
-  double seconds = 0;  // end minus start
-  int x = 0;
-  int y = 0;
-};
-
-double Seconds(const std::string& time) {
-  int h = 0, m = 0;
-  double s = 0;
-  std::sscanf(time.c_str(), "%d:%d:%lf", &h, &m, &s);
-  return h * 3600.0 + m * 60.0 + s;
-}
-
-std::vector<SpuunmuxEntry> ReadSpuunmuxScript(const fs::path& xml) {
-  const Bytes bytes = ReadAll(xml);
-  const std::string text(bytes.begin(), bytes.end());
-  // The offsets are left out when they are 0.
-  const std::regex spu(
-      R"re(image="([^"]+)" start="([^"]+)" end="([^"]+)"(?: xoffset="(\d+)" yoffset="(\d+)")?)re");
-  std::vector<SpuunmuxEntry> entries;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), spu); it != std::sregex_iterator();
-       ++it) {
-    const std::smatch& m = *it;
-    entries.push_back({m[1].str(), Seconds(m[3].str()) - Seconds(m[2].str()),
-                       m[4].matched ? std::stoi(m[4].str()) : 0,
-                       m[5].matched ? std::stoi(m[5].str()) : 0});
-  }
-  return entries;
-}
-
 struct OracleCase {
   std::string name;
   std::string system;  // PAL or NTSC
@@ -190,7 +93,7 @@ struct OracleCase {
 class SpumuxOracleTest : public ::testing::TestWithParam<OracleCase> {};
 
 TEST_P(SpumuxOracleTest, OurFrameShowsWhatSpuunmuxShows) {
-  if (!HaveTools()) {
+  if (!HaveSpuTools()) {
     GTEST_SKIP() << "spumux, spuunmux and ffmpeg are needed";
   }
   const OracleCase& c = GetParam();
@@ -244,22 +147,11 @@ TEST_P(SpumuxOracleTest, OurFrameShowsWhatSpuunmuxShows) {
     ASSERT_EQ(colours.size(), static_cast<std::size_t>(width * height));
     // Our pixel values are spuunmux's colours once each value is given the
     // colour spuunmux chose for it, one colour for each value.
-    std::map<int, std::uint32_t> colourOfValue;
-    std::map<std::uint32_t, int> valueOfColour;
-    int mismatches = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const int value = ours.frame->At(theirs.x + x, theirs.y + y);
-        const std::uint32_t colour = colours[static_cast<std::size_t>(y * width + x)];
-        const auto known = colourOfValue.emplace(value, colour).first;
-        const auto seen = valueOfColour.emplace(colour, value).first;
-        if (known->second != colour || seen->second != value) {
-          ++mismatches;
-        }
-      }
-    }
-    EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(colourOfValue.size(), 4u) << "the image uses all four values";
+    const testing::ColourAgreement agreement = CompareWithSpuunmux(
+        [&ours](int x, int y) { return ours.frame->At(x, y); }, theirs, width, height, colours);
+    EXPECT_EQ(agreement.valueMismatches, 0);
+    EXPECT_EQ(agreement.colourMismatches, 0);
+    EXPECT_EQ(agreement.values, 4u) << "the image uses all four values";
 
     // The end time within one frame of spuunmux's display time.
     const double frames = TimeCodeToFrames(ours.unit.cut.endTime, c.rate);

@@ -105,4 +105,14 @@ class UnitBuilder {
   std::vector<Sequence> sequences_;
 };
 
+// A sound 4 × 2 area at (10, 20): the top row 1 2 2 2, the bottom row four
+// of 3, colours 0x1234, shown for 100 ticks of 1024/90 ms.
+inline Bytes FourByTwoUnit() {
+  return UnitBuilder()
+      .Fields({0x5E}, {0x13})
+      .Add({0, Commands({{0x01}, {0x03, 0x12, 0x34}, SetArea(10, 13, 20, 21)}), {}})
+      .Add({100, {0x02}, {}})
+      .Build();
+}
+
 }  // namespace tarvella::testing

@@ -18,13 +18,8 @@ using testing::RecordingLog;
 using testing::SetArea;
 using testing::UnitBuilder;
 
-// A 4 × 2 area: the top row 1 2 2 2, the bottom row four of 3.
 Bytes SoundUnit() {
-  return UnitBuilder()
-      .Fields({0x5E}, {0x13})
-      .Add({0, Commands({{0x01}, {0x03, 0x12, 0x34}, SetArea(10, 13, 20, 21)}), {}})
-      .Add({100, {0x02}, {}})
-      .Build();
+  return testing::FourByTwoUnit();
 }
 
 const std::vector<std::uint8_t> kSoundPixels = {1, 2, 2, 2, 3, 3, 3, 3};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "ifo/video_attributes.h"
+#include "subpic/subpicture_decode_options.h"
+#include "subpic/subpicture_unit_decoder.h"
+
+namespace tarvella {
+
+class LogSink;
+
+struct UnitBitmapOptions {
+  SubpictureDecodeOptions decode;
+  // Rewrite every bitmap with RLE8 pixel data.
+  bool rleCompression = true;
+};
+
+enum class UnitBitmapStatus {
+  Written,      // the bitmap holds the unit
+  Skipped,      // decoded; no bitmap was asked for
+  Empty,        // the unit file holds nothing: no bitmap
+  Unreadable,   // the unit file is missing, too large or cannot be read
+  WriteFailed,  // the bitmap could not be written or compressed
+};
+
+// What one unit file yields: what its subpicture item takes, and the
+// palette indices and contrasts of its first control sequence.
+struct UnitBitmapResult {
+  UnitBitmapStatus status = UnitBitmapStatus::Empty;
+  TCutSupFromFileResult cut;
+  std::uint16_t colourWord = 0;
+  std::uint16_t contrastWord = SubpictureControlSequence::kDefaultContrastWord;
+
+  // The unit is on record elsewhere: its file may go.
+  bool Converted() const {
+    return status == UnitBitmapStatus::Written || status == UnitBitmapStatus::Skipped;
+  }
+};
+
+// Decodes the subpicture unit held by `unitFile` and writes its frame, the
+// size of the TV system of a `frameSize` video, as a 4-bit Windows bitmap
+// (RLE8 when the options ask for it). A bitmap that cannot be written
+// whole leaves no file behind and is reported in the status, so that the
+// caller keeps the unit file.
+UnitBitmapResult DecodeUnitToBitmap(const std::filesystem::path& unitFile,
+                                    const std::filesystem::path& bitmapFile, PictureSize frameSize,
+                                    bool skipBitmap, const UnitBitmapOptions& options,
+                                    LogSink& log);
+
+}  // namespace tarvella

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+
+#include "ifo/vob_domain.h"
+#include "media/timecode.h"
+
+namespace tarvella {
+
+class TrackList;
+struct UnitBitmapResult;
+
+// What a subpicture item takes from its decoded unit, in the script's
+// terms: colours and contrasts in the order E2, E1, P, Bg.
+struct SubpictureUnitResult {
+  TTimeCode endTime;
+  bool forced = false;
+  std::array<int, 4> colours{};    // palette index + 1: 1..16
+  std::array<int, 4> contrasts{};  // percent: 0..100
+
+  friend bool operator==(const SubpictureUnitResult&, const SubpictureUnitResult&) = default;
+};
+
+// A menu subpicture is always shown, whatever its unit says.
+SubpictureUnitResult CorrectSubPicture(const UnitBitmapResult& decoded, VobDomain domain);
+
+// Keeps what `unitFile` decoded to on the run's record of that unit and on
+// the tracks' copies of it, for the script. False when the demultiplexer
+// never registered the file.
+bool RecordSubpictureResult(TrackList& tracks, const std::filesystem::path& unitFile,
+                            const UnitBitmapResult& decoded);
+
+}  // namespace tarvella
