@@ -4,8 +4,9 @@
 TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-json3-dev libdvdread-dev
   libcli11-dev libgtest-dev)
 # Packages the tests need on top: the independent tools that author and read
-# the test discs.
-TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd fonts-dejavu-core mjpegtools python3-pil)
+# the test discs, and Clang with its libFuzzer for the fuzz targets.
+TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd fonts-dejavu-core mjpegtools python3-pil
+  clang libclang-rt-14-dev)
 
 tarvella_install_missing() {
   local missing=()

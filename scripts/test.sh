@@ -3,8 +3,9 @@
 # every test; then builds again with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize/ and runs every test there,
 # so that a parser reading outside its data fails the run. Run as root, it
-# also runs the tests that need an unprivileged user as one. Exits non-zero
-# on any failure.
+# also runs the tests that need an unprivileged user as one. Last, it builds
+# the fuzz targets with Clang into build-fuzz/ and runs each for a few
+# seconds from its seeds. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
@@ -42,6 +43,31 @@ run_unprivileged_tests() {
   fi
 }
 
+# Builds only the fuzz targets (and the layers they link) with Clang and
+# runs each for a few seconds on the seeds fuzz/make_seeds.py writes, from a
+# fresh corpus; a crash or sanitizer report ends the script. What a finding
+# left is kept in build-fuzz/findings/.
+run_fuzz_smoke() {
+  local tree="$root/build-fuzz" source target dictionary
+  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DTARVELLA_FUZZ=ON -DTARVELLA_BUILD_TESTS=OFF
+  cmake --build "$tree" -j2 --target fuzzers
+  rm -rf "$tree/seeds" "$tree/corpus"
+  "$root/fuzz/make_seeds.py" "$tree/seeds"
+  mkdir -p "$tree/findings"
+  for source in "$root"/fuzz/*_fuzzer.cpp; do
+    target=$(basename "$source" _fuzzer.cpp)
+    dictionary=()
+    if [ -f "$root/fuzz/$target.dict" ]; then
+      dictionary=(-dict="$root/fuzz/$target.dict")
+    fi
+    mkdir -p "$tree/corpus/$target"
+    echo "Fuzzing ${target} for 5 seconds"
+    "$tree/bin/${target}_fuzzer" -max_total_time=5 -print_final_stats=1 "${dictionary[@]}" \
+      -artifact_prefix="$tree/findings/" "$tree/corpus/$target" "$tree/seeds/$target"
+  done
+}
+
 tarvella_install_missing "${TARVELLA_BUILD_PACKAGES[@]}" "${TARVELLA_TEST_PACKAGES[@]}"
 tarvella_configure_and_build "$root"
 ctest --test-dir "$root/build" --output-on-failure -j2
@@ -51,3 +77,5 @@ cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DT
 cmake --build "$root/build-sanitize" -j2
 ctest --test-dir "$root/build-sanitize" --output-on-failure -j2
 run_unprivileged_tests "$root/build-sanitize/bin/core_tests"
+
+run_fuzz_smoke

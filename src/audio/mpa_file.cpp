@@ -14,7 +14,6 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::uint32_t kSyncMask = 0xFFE00000u;  // eleven leading one bits
 constexpr int kHeaderSize = 4;
-constexpr int kID3HeaderSize = 10;
 
 // The size field of an ID3v2 tag: four bytes of seven bits each.
 std::int64_t ID3TagSize(const std::array<std::uint8_t, 4>& size) {
