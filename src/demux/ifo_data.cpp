@@ -82,6 +82,7 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                         .domain = domain_,
                         .names = names_,
                         .titleSetStreams = titleSetStreams_,
+                        .unitFolders = subpictureNames_,
                         .projectFolder = context.projectFolder,
                         .frameRate = frameRate_,
                         .failures = context.failures,

@@ -37,7 +37,10 @@ std::optional<int> SubpictureIndexWriter::AttributeIndex(std::uint8_t subStream)
 void SubpictureIndexWriter::Append(const TVobStream& entry, std::uint8_t subStream,
                                    const PackParseState& state) {
   SubpictureIndexFiles& index = parts_.index;
-  const std::filesystem::path folder = entry.fileName.parent_path();
+  // The unit's own output folder, not the stream file's: the bitmaps of a
+  // whole stream land where those of single unit files would.
+  const std::filesystem::path folder =
+      parts_.unitFolders.UnitOutputFolder(state.NavVobID, state.NavCellID, subStream);
   SubpictureIndexRecord record;
   record.streamId = subStream;
   record.folderHandle = index.Intern(folder.string());
@@ -70,7 +73,7 @@ void SubpictureIndexWriter::Append(const TVobStream& entry, std::uint8_t subStre
       MsToTimeCode(parts_.frameRate, std::max(0.0, parts_.segment.Clock().SubpictureBaseMs()));
   record.titleSet = static_cast<std::uint32_t>(parts_.entry.titleSetNumber);
   record.titleSetFromName = static_cast<std::uint32_t>(parts_.names.Layout().TitleSetNumber());
-  record.nameHandle = index.Intern(folder.parent_path().filename().string() + "s");
+  record.nameHandle = index.Intern(SubfolderListName(folder));
   index.AppendIndexRecord(
       StreamFilePath(parts_.projectFolder, parts_.segment.BaseName(), kSubpictureIndexSuffix),
       record, parts_.failures);

@@ -11,6 +11,7 @@
 #include "ifo/vob_domain.h"
 #include "project/output_failures.h"
 #include "project/stream_file_names.h"
+#include "project/subpicture_file_names.h"
 #include "subpic/subpicture_stream_list.h"
 #include "vob/pack_parse_state.h"
 
@@ -18,7 +19,8 @@ namespace tarvella {
 
 // The index records of the subpicture units a pass writes into whole
 // subpicture stream files: one per unit, in the index file of the segment,
-// with the unit's offset in its file, its language and its description.
+// with the unit's offset in its file, its language, its description and the
+// folder its bitmap will land in.
 class SubpictureIndexWriter {
  public:
   struct Parts {
@@ -28,6 +30,8 @@ class SubpictureIndexWriter {
     const OutputNames& names;
     // The subpicture streams of the title set, with their labels.
     const SubpictureStreamList& titleSetStreams;
+    // Where each unit's bitmap lands; it also lists the title subfolders.
+    SubpictureFileNames& unitFolders;
     std::filesystem::path projectFolder;
     double frameRate = 0.0;
     OutputFailures& failures;

@@ -60,6 +60,12 @@ std::string SubpictureUnitFileName(const DomainLayout& layout, int vobId, int ce
                      UnitCounterText(titles ? VobDomain::Titles : VobDomain::Menus, unitCounter));
 }
 
+std::string SubfolderListName(const std::filesystem::path& unitOutputFolder) {
+  // A title unit's folder is the per-stream one, whose parent is the
+  // per-VobID folder.
+  return unitOutputFolder.parent_path().filename().string() + "s";
+}
+
 SubpictureFileNames::SubpictureFileNames(const OutputNames& names,
                                          std::filesystem::path projectFolder,
                                          SubpictureStreamList titleSetStreams, bool mainModeFlag,
@@ -81,21 +87,24 @@ std::filesystem::path SubpictureFileNames::Folder(int vobId, int cellId, int sub
          PerStreamFolderName(titleSetStreams_, subStream);
 }
 
-std::filesystem::path SubpictureFileNames::MakeSubpictureFileName(int vobId, int cellId,
-                                                                  int subStream, int unitCounter,
-                                                                  bool createFolders) {
+std::filesystem::path SubpictureFileNames::UnitOutputFolder(int vobId, int cellId, int subStream) {
   const DomainLayout& layout = names_.Layout();
   const std::filesystem::path folder = Folder(vobId, cellId, subStream);
   if (!layout.IsVmg() && layout.Domain() == VobDomain::Titles) {
-    // The per-VobID folder is the parent of the per-stream one.
-    subfolders_.Add(layout.TitleSetNumber(), folder.parent_path().filename().string() + "s");
+    subfolders_.Add(layout.TitleSetNumber(), SubfolderListName(folder));
   }
-  const std::filesystem::path full = projectFolder_ / folder;
+  return projectFolder_ / folder;
+}
+
+std::filesystem::path SubpictureFileNames::MakeSubpictureFileName(int vobId, int cellId,
+                                                                  int subStream, int unitCounter,
+                                                                  bool createFolders) {
+  const std::filesystem::path folder = UnitOutputFolder(vobId, cellId, subStream);
   if (createFolders) {
     std::error_code ignored;
-    std::filesystem::create_directories(full, ignored);
+    std::filesystem::create_directories(folder, ignored);
   }
-  return full / SubpictureUnitFileName(layout, vobId, cellId, subStream, unitCounter);
+  return folder / SubpictureUnitFileName(names_.Layout(), vobId, cellId, subStream, unitCounter);
 }
 
 }  // namespace tarvella

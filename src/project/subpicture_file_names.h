@@ -32,6 +32,10 @@ std::string PerStreamFolderName(const SubpictureStreamList& streams, int subStre
 std::string SubpictureUnitFileName(const DomainLayout& layout, int vobId, int cellId, int subStream,
                                    int unitCounter);
 
+// The name a unit output folder is listed under: its parent folder's name
+// followed by "s" (t01_v002c001s for .../t01_v002c001/01_English_W).
+std::string SubfolderListName(const std::filesystem::path& unitOutputFolder);
+
 // MakeSubpictureFileName of one demultiplexer.
 class SubpictureFileNames {
  public:
@@ -44,10 +48,14 @@ class SubpictureFileNames {
   // The folder of a unit's file, relative to the project folder.
   std::filesystem::path Folder(int vobId, int cellId, int subStream) const;
 
-  // The full path of the unit's file. A title unit's per-VobID folder is
-  // entered into the subfolder lists. With `createFolders` a missing folder
-  // is made with its parents; a folder that cannot be made shows when the
-  // file cannot be created.
+  // The full path of the folder a unit's bitmap lands in, whether the unit
+  // has a file of its own or lies in a whole stream file. A title unit's
+  // per-VobID folder is entered into the subfolder lists.
+  std::filesystem::path UnitOutputFolder(int vobId, int cellId, int subStream);
+
+  // The full path of the unit's file, in its UnitOutputFolder. With
+  // `createFolders` a missing folder is made with its parents; a folder that
+  // cannot be made shows when the file cannot be created.
   std::filesystem::path MakeSubpictureFileName(int vobId, int cellId, int subStream,
                                                int unitCounter, bool createFolders);
 

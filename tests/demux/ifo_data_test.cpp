@@ -297,6 +297,55 @@ TEST_F(IfoDataTest, AnExtensionStartCodeInPlaceOfAPacketIsShownOnceAndLoggedPerP
   EXPECT_TRUE(Exists("t01_v001x002.m2v"));
 }
 
+// A subpicture unit of sub-stream 0x20: its size and six counting bytes.
+Bytes SubpictureUnitPacket(std::uint8_t first) {
+  Bytes unit = {0x20, 0x00, 0x08};
+  testing::Append(unit, testing::Counting(6, first));
+  return testing::ElementaryPacket(0xBD, 0x80, testing::TimeStampField(0), unit);
+}
+
+class UnitOutputFolderTest : public IfoDataTest, public ::testing::WithParamInterface<bool> {};
+
+// Whether a title's subpicture units are written whole with an index or one
+// file each, every unit gets the same output folder, below its per-VobID
+// folder, and that folder is listed for the title set.
+TEST_P(UnitOutputFolderTest, IsThePerVobIdAndPerStreamFolderWhateverTitleMakeSupSays) {
+  const bool titleMakeSup = GetParam();
+  settings_.TitleMakeSup = titleMakeSup;
+  Demux({{2, 1, 0, false, SubpictureUnitPacket(0)},
+         {2, 2, kVobuTicks, false, SubpictureUnitPacket(100)}},
+        0);
+
+  const fs::path titles = project_ / "VTS_01" / "Titles";
+  const std::vector<fs::path> folders = {titles / "t01_v002c001" / "SubStream_20",
+                                         titles / "t01_v002c002" / "SubStream_20"};
+  EXPECT_EQ(subfolders_.Of(1), (std::vector<std::string>{"t01_v002c001s", "t01_v002c002s"}));
+  if (!titleMakeSup) {
+    EXPECT_TRUE(subpictureIndex_.Files().empty());
+    ASSERT_EQ(trackList_.units.size(), 2u);
+    EXPECT_EQ(trackList_.units[0].file.parent_path(), folders[0]);
+    EXPECT_EQ(trackList_.units[1].file.parent_path(), folders[1]);
+    return;
+  }
+  ASSERT_EQ(subpictureIndex_.Files(),
+            (std::vector<fs::path>{titles / "t01_v002c001.dat", titles / "t01_v002c002.dat"}));
+  for (std::size_t segment = 0; segment < folders.size(); ++segment) {
+    const std::vector<std::uint8_t> bytes =
+        Read(subpictureIndex_.Files()[segment].filename().string());
+    ASSERT_EQ(bytes.size(), SubpictureIndexRecord::kSize);
+    std::array<std::uint8_t, SubpictureIndexRecord::kSize> raw{};
+    std::copy(bytes.begin(), bytes.end(), raw.begin());
+    const SubpictureIndexRecord record = SubpictureIndexRecord::Decode(raw);
+    EXPECT_EQ(fs::path(subpictureIndex_.Text(record.folderHandle)), folders[segment]);
+    EXPECT_EQ(subpictureIndex_.Text(record.nameHandle), subfolders_.Of(1)[segment]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleMakeSup, UnitOutputFolderTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "WholeStreams" : "UnitFiles";
+                         });
+
 TEST_F(IfoDataTest, AnAbortedPassEntersNoSegment) {
   // Cancel comes while VobID 2's navigation pack is read, after it has
   // finished the segment of VobID 1.
@@ -438,14 +487,10 @@ TEST_P(SegmentMetAgainTest, NoFileWrittenBeforeIsReplaced) {
           },
       .failures = &failures_};
   closeHooks_ = MakeCloseConversions(steps);
-  const auto subpicture = [](std::uint8_t first) {
-    Bytes unit = {0x20, 0x00, 0x08};
-    testing::Append(unit, testing::Counting(6, first));
-    return testing::ElementaryPacket(0xBD, 0x80, testing::TimeStampField(0), unit);
-  };
-  Demux({{1, 1, 0, false, LpcmPacket(k16BitStereo, 8, 0), subpicture(0)},
+  Demux({{1, 1, 0, false, LpcmPacket(k16BitStereo, 8, 0), SubpictureUnitPacket(0)},
          {1, 2, kVobuTicks, false, LpcmPacket(k16BitStereo, 4, 8)},
-         {1, 1, 2 * kVobuTicks, false, LpcmPacket(test.laterFormat, 12, 12), subpicture(100)}},
+         {1, 1, 2 * kVobuTicks, false, LpcmPacket(test.laterFormat, 12, 12),
+          SubpictureUnitPacket(100)}},
         0);
 
   // The video of the cell's first and third VOBU.

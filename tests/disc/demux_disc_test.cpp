@@ -316,6 +316,9 @@ TEST_P(DemuxDiscTest, EverySubtitleUnitIsIndexedWhereItStarts) {
   testing::ScratchFolder project;
   DemuxRun run(project.path());
   ASSERT_NO_FATAL_FAILURE(Demux(run, 1));
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%02d", GetParam().entry);
+  const std::string set = digits;
   // A title set without subtitles has neither file.
   const std::vector<std::string> tree = ProjectTree(project.path());
   EXPECT_EQ(run.subpictureIndex.Files().empty(),
@@ -333,6 +336,16 @@ TEST_P(DemuxDiscTest, EverySubtitleUnitIsIndexedWhereItStarts) {
       std::array<std::uint8_t, SubpictureIndexRecord::kSize> raw{};
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), raw.size(), raw.begin());
       const SubpictureIndexRecord record = SubpictureIndexRecord::Decode(raw);
+      // The unit's bitmap goes to its per-stream folder below the per-VobID
+      // folder of its own cell, which the title set's subfolder list names.
+      const fs::path folder = run.subpictureIndex.Text(record.folderHandle);
+      const std::string vobIdFolder = folder.parent_path().filename().string();
+      EXPECT_EQ(folder.parent_path().parent_path(), dat.parent_path());
+      char vobId[8];
+      std::snprintf(vobId, sizeof vobId, "_v%03u", record.vobId);
+      EXPECT_TRUE(vobIdFolder.starts_with("t" + set + vobId)) << vobIdFolder;
+      EXPECT_EQ(run.subpictureIndex.Text(record.nameHandle), vobIdFolder + "s");
+      EXPECT_TRUE(run.subfolders.Holds(vobIdFolder + "s")) << vobIdFolder;
       ASSERT_GE(record.streamId, 0x20u);
       ASSERT_LE(record.streamId, 0x3Fu);
       EXPECT_EQ(record.domain, VobDomain::Titles);

@@ -236,5 +236,17 @@ TEST(SubpictureFileNames, EntersEachVobIdFolderOnceIntoTheSubfolderLists) {
   EXPECT_TRUE(std::filesystem::is_empty(project.path()));
 }
 
+// A menu unit's bitmap lands in the menu folder itself, which no subfolder
+// list names.
+TEST(SubpictureFileNames, AMenuUnitLandsInTheMenuFolder) {
+  testing::ScratchFolder project;
+  const IfoEntry entry = TitleSetOne();
+  const OutputNames names(entry, VobDomain::Menus, DemuxMode::VobId, nullptr);
+  TitleSubfolderLists subfolders;
+  SubpictureFileNames files(names, project.path(), TitleSetStreams(), false, subfolders);
+  EXPECT_EQ(files.UnitOutputFolder(2, 1, 0x20), project.path() / "VTS_01" / "Menu");
+  EXPECT_TRUE(subfolders.Of(1).empty());
+}
+
 }  // namespace
 }  // namespace tarvella
