@@ -290,13 +290,18 @@ TEST_P(DemuxDiscTest, AMultiCellVobIdInVobIdModeGivesOneFileSetWithTheSameBytes)
   ExpectStreamsAsFfmpegCopiesThem(run, Vobs());
 }
 
+// The title set number as folder and file names write it.
+std::string TitleSetDigits(int titleSet) {
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%02d", titleSet);
+  return digits;
+}
+
 TEST_P(DemuxDiscTest, TheProjectTreeFollowsTheOutputNames) {
   testing::ScratchFolder project;
   DemuxRun run(project.path());
   ASSERT_NO_FATAL_FAILURE(Demux(run, 1));
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%02d", GetParam().entry);
-  const std::string set = digits;
+  const std::string set = TitleSetDigits(GetParam().entry);
   // Subpicture streams are written whole, with their index, since the
   // default TitleMakeSup converts them after the pass.
   const std::regex name("VTS_" + set + "/Titles/t" + set +
@@ -316,9 +321,7 @@ TEST_P(DemuxDiscTest, EverySubtitleUnitIsIndexedWhereItStarts) {
   testing::ScratchFolder project;
   DemuxRun run(project.path());
   ASSERT_NO_FATAL_FAILURE(Demux(run, 1));
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%02d", GetParam().entry);
-  const std::string set = digits;
+  const std::string set = TitleSetDigits(GetParam().entry);
   // A title set without subtitles has neither file.
   const std::vector<std::string> tree = ProjectTree(project.path());
   EXPECT_EQ(run.subpictureIndex.Files().empty(),
@@ -336,8 +339,8 @@ TEST_P(DemuxDiscTest, EverySubtitleUnitIsIndexedWhereItStarts) {
       std::array<std::uint8_t, SubpictureIndexRecord::kSize> raw{};
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), raw.size(), raw.begin());
       const SubpictureIndexRecord record = SubpictureIndexRecord::Decode(raw);
-      // The unit's bitmap goes to its per-stream folder below the per-VobID
-      // folder of its own cell, which the title set's subfolder list names.
+      // The unit's bitmap goes to its per-stream folder below the folder of
+      // its VobID, which the title set's subfolder list names.
       const fs::path folder = run.subpictureIndex.Text(record.folderHandle);
       const std::string vobIdFolder = folder.parent_path().filename().string();
       EXPECT_EQ(folder.parent_path().parent_path(), dat.parent_path());
