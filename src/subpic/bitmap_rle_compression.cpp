@@ -88,31 +88,37 @@ std::vector<std::uint8_t> CompressedBitmap(std::span<const std::uint8_t> file,
 
 }  // namespace
 
+RleCompressedBytes CompressBitmapBytesRLE(std::span<const std::uint8_t> file) {
+  const std::optional<BitmapHeader> header = ReadBitmapHeader(file);
+  if (!header) {
+    return {RleCompressionResult::Malformed, {}};
+  }
+  if (header->compression != bmp::kUncompressed) {
+    return {RleCompressionResult::CopiedUnchanged, {file.begin(), file.end()}};
+  }
+  if (!IsSupported(*header)) {
+    return {RleCompressionResult::Unsupported, {}};
+  }
+  if (!FitsItsBytes(*header, file.size())) {
+    return {RleCompressionResult::Malformed, {}};
+  }
+  const auto encoded = EncodeRle8(PixelsOf(file, *header), static_cast<std::size_t>(header->width));
+  return {RleCompressionResult::Compressed, CompressedBitmap(file, *header, encoded)};
+}
+
 RleCompressionResult CompressBitmapRLE(const std::filesystem::path& source,
                                        const std::filesystem::path& destination) {
   const auto file = ReadWholeFile(source, kLargestSource);
   if (!file) {
     return RleCompressionResult::SourceUnreadable;
   }
-  const std::optional<BitmapHeader> header = ReadBitmapHeader(*file);
-  if (!header) {
-    return RleCompressionResult::Malformed;
+  const RleCompressedBytes compressed = CompressBitmapBytesRLE(*file);
+  if (compressed.result != RleCompressionResult::Compressed &&
+      compressed.result != RleCompressionResult::CopiedUnchanged) {
+    return compressed.result;
   }
-  if (header->compression != bmp::kUncompressed) {
-    return WriteWholeFileReplacing(destination, *file) ? RleCompressionResult::CopiedUnchanged
-                                                       : RleCompressionResult::WriteFailed;
-  }
-  if (!IsSupported(*header)) {
-    return RleCompressionResult::Unsupported;
-  }
-  if (!FitsItsBytes(*header, file->size())) {
-    return RleCompressionResult::Malformed;
-  }
-  const auto encoded =
-      EncodeRle8(PixelsOf(*file, *header), static_cast<std::size_t>(header->width));
-  return WriteWholeFileReplacing(destination, CompressedBitmap(*file, *header, encoded))
-             ? RleCompressionResult::Compressed
-             : RleCompressionResult::WriteFailed;
+  return WriteWholeFileReplacing(destination, compressed.bytes) ? compressed.result
+                                                                : RleCompressionResult::WriteFailed;
 }
 
 }  // namespace tarvella

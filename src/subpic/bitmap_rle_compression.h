@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 namespace tarvella {
 
@@ -12,6 +15,17 @@ enum class RleCompressionResult {
   Unsupported,       // a bitmap, but not bottom-up 4 or 8 bits a pixel
   WriteFailed,       // the destination could not be written
 };
+
+// What compressing a bitmap held in memory gave: with Compressed and
+// CopiedUnchanged, the bytes of the bitmap to write.
+struct RleCompressedBytes {
+  RleCompressionResult result = RleCompressionResult::Malformed;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The RLE8 form of a bitmap's bytes, as CompressBitmapRLE writes it; never
+// SourceUnreadable or WriteFailed.
+RleCompressedBytes CompressBitmapBytesRLE(std::span<const std::uint8_t> file);
 
 // Rewrites a 4-bit or 8-bit uncompressed Windows bitmap with RLE8 pixel data
 // (8 bits a pixel, same palette and pixel data offset). Source and

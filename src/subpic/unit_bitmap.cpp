@@ -1,6 +1,7 @@
 #include "subpic/unit_bitmap.h"
 
-#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "subpic/bitmap_rle_compression.h"
 #include "subpic/four_bit_bitmap.h"
@@ -15,31 +16,25 @@ namespace {
 // A unit's size field has 16 bits; a file far beyond that is no unit.
 constexpr std::uint64_t kMaxUnitFileSize = 1 << 20;
 
-// The pixel values 0..3 are the palette indexes of the key colours.
-IndexedPicture KeyColourPicture(const SubpictureBitmap& frame) {
-  IndexedPicture picture(frame.width, frame.height);
-  picture.pixels = frame.pixels;
-  return picture;
-}
-
-bool WriteBitmap(const SubpictureBitmap& frame, const std::filesystem::path& bitmapFile,
+// The pixel values 0..3 are the palette indexes of the key colours. The
+// bitmap is made whole in memory, compressed there when asked, and written
+// once.
+bool WriteBitmap(SubpictureBitmap frame, const std::filesystem::path& bitmapFile,
                  bool rleCompression) {
-  if (!WriteFourBitBitmap(KeyColourPicture(frame), bitmapFile)) {
+  IndexedPicture picture(frame.width, frame.height);
+  picture.pixels = std::move(frame.pixels);
+  std::vector<std::uint8_t> bytes = EncodeFourBitBitmap(picture);
+  if (bytes.empty()) {
     return false;
   }
-  if (!rleCompression) {
-    return true;
+  if (rleCompression) {
+    RleCompressedBytes compressed = CompressBitmapBytesRLE(bytes);
+    if (compressed.result != RleCompressionResult::Compressed) {
+      return false;
+    }
+    bytes = std::move(compressed.bytes);
   }
-  const RleCompressionResult compressed = CompressBitmapRLE(bitmapFile, bitmapFile);
-  if (compressed == RleCompressionResult::Compressed ||
-      compressed == RleCompressionResult::CopiedUnchanged) {
-    return true;
-  }
-  // The caller keeps the unit file: a bitmap beside it would say the unit
-  // was converted as asked.
-  std::error_code ignored;
-  std::filesystem::remove(bitmapFile, ignored);
-  return false;
+  return WriteWholeFileReplacing(bitmapFile, bytes);
 }
 
 }  // namespace
@@ -57,7 +52,7 @@ UnitBitmapResult DecodeUnitToBitmap(const std::filesystem::path& unitFile,
   if (unit->empty()) {
     return result;
   }
-  const DecodedSubpictureFrame decoded = DecodeUnitToFrame(
+  DecodedSubpictureFrame decoded = DecodeUnitToFrame(
       *unit, frameSize.height, skipBitmap, options.decode, log, unitFile.filename().string());
   result.cut = decoded.unit.cut;
   result.colourWord = decoded.unit.colourWord;
@@ -66,7 +61,7 @@ UnitBitmapResult DecodeUnitToBitmap(const std::filesystem::path& unitFile,
     result.status = UnitBitmapStatus::Skipped;
     return result;
   }
-  result.status = WriteBitmap(*decoded.frame, bitmapFile, options.rleCompression)
+  result.status = WriteBitmap(std::move(*decoded.frame), bitmapFile, options.rleCompression)
                       ? UnitBitmapStatus::Written
                       : UnitBitmapStatus::WriteFailed;
   return result;
