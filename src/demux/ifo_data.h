@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "demux/demux_messages.h"
-#include "demux/demux_options.h"
+#include "demux/demux_context.h"
 #include "demux/demux_segmenter.h"
 #include "demux/elementary_headers.h"
 #include "demux/item_registrar.h"
@@ -42,42 +41,6 @@
 #include "vob/vob_scanner_registry.h"
 
 namespace tarvella {
-
-// What a demultiplexing engine works with; everything but the options
-// lives longer than the engine.
-struct DemuxContext {
-  const IfoSet& ifo;
-  DemuxOptions options;
-  LogSink& log;
-  ProgressPort& progress;
-  DemuxMessages messages;
-  std::filesystem::path projectFolder;
-  std::function<bool()> aborted;
-  VobScannerRegistry& scanners;
-  TrackListSink& trackList;
-  ItemRegistrar& items;
-  PgcPaletteList& palettes;
-  TitleSubfolderLists& subfolders;
-  SubpictureIndexFiles& subpictureIndex;
-  OutputFailures& failures;
-  StreamCloseHooks closeHooks;
-  // Titles: the title set's Main mode box of the VTS list.
-  bool mainModeFlag = false;
-  // Called once per stream file that a segment met again after another one
-  // continues (`continued`), or that it leaves alone by writing to a new,
-  // numbered file instead (`file` is then the new file). None by default.
-  std::function<void(std::uint16_t vobId, std::uint8_t cellId, const std::filesystem::path& file,
-                     bool continued)>
-      segmentMetAgain;
-  // Where the pass records what it found damaged; none keeps no record.
-  SourceDamage* damage = nullptr;
-  // Told the bytes of every pack the pass reads (the scanner's too when it
-  // reads every sector): the run's total bar follows them. None by default.
-  std::function<void(std::uint64_t bytes)> bytesRead = nullptr;
-  // Asked whether to try again when a VOB file cannot be read; none gives
-  // up at once.
-  ReadErrorHandler onReadError = nullptr;
-};
 
 // The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
 // into segments by VobID and CellID and writes every elementary stream of

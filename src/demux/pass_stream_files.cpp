@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "demux/ifo_data.h"
+#include "demux/demux_context.h"
 #include "platform/file_names.h"
 #include "project/stream_file_names.h"
 #include "report/colours.h"
