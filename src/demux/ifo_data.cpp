@@ -395,18 +395,11 @@ std::size_t TIFOData::WriteSubpicture(const PacketContext& packet,
         entry.stream->SetPictureSize(VideoSize());
       }
       context_.trackList.RegisterSubpictureUnit(
-          {file,
-           subStream,
-           state_->NavVobID,
-           state_->NavCellID,
-           unitNumber,
-           static_cast<int>(entryIndex_),
-           domain_,
-           VideoSize(),
+          {file, subStream, state_->NavVobID, state_->NavCellID, unitNumber,
+           static_cast<int>(entryIndex_), domain_, VideoSize(),
            MsToTimeCode(frameRate_, std::max(0.0, segmenter_.Clock().SubpictureBaseMs())),
-           state_->PacketPts32,
-           state_->NavPackCount,
-           {}});
+           state_->PacketPts32, state_->NavPackCount,
+           StreamDescription(titleSetStreams_, subStream), names_.Layout().TitleSetNumber()});
       ++unitNumber;
     } else if (!entry.stream && entry.fileName.empty()) {
       // The stream's first packet carries no PTS: there is no unit to

@@ -51,13 +51,7 @@ void SubpictureIndexWriter::Append(const TVobStream& entry, std::uint8_t subStre
     const std::uintmax_t size = std::filesystem::file_size(entry.fileName, missing);
     record.supOffset = missing ? 0 : static_cast<std::uint32_t>(size);
   }
-  std::string description = "Not Specified";
-  for (const SubpictureStreamEntry& stream : parts_.titleSetStreams) {
-    if (stream.subStream == subStream) {
-      description = stream.label;
-      break;
-    }
-  }
+  const std::string description = StreamDescription(parts_.titleSetStreams, subStream);
   if (const std::optional<int> ifoStream = AttributeIndex(subStream)) {
     const std::array<std::uint8_t, 6> attributes =
         parts_.entry.vtsiMat.TitleAttributes().SubpictureAttributes(*ifoStream);

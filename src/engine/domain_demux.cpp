@@ -1,5 +1,7 @@
 #include "engine/domain_demux.h"
 
+#include "media/frame_rate.h"
+
 #include <memory>
 
 #include "audio/wave_lib.h"
@@ -11,6 +13,7 @@
 #include "engine/read_error_dialog.h"
 #include "engine/run_data.h"
 #include "engine/single_unit_conversion.h"
+#include "media/frame_rate.h"
 #include "report/colours.h"
 #include "tracks/track_insertion.h"
 #include "vob/vob_exception.h"
@@ -42,6 +45,7 @@ class PassTrackSink final : public TrackListSink {
   TrackFolderSink Sink() const {
     TrackPassContext context;
     context.projectFolder = projectFolder_;
+    context.frameRate = DefaultFrameRate();
     if (pass_ != nullptr) {
       context.domain = pass_->Domain();
       context.titleSet = pass_->Entry().titleSetNumber;

@@ -279,4 +279,13 @@ SubpictureStreamList BuildTitleSetStreamList(const IfoEntry& titleSet) {
   return MergeTitleSetStreamLists(lists);
 }
 
+std::string StreamDescription(const SubpictureStreamList& streams, int subStream) {
+  for (const SubpictureStreamEntry& stream : streams) {
+    if (stream.subStream == subStream) {
+      return stream.label;
+    }
+  }
+  return "Not Specified";
+}
+
 }  // namespace tarvella

@@ -44,6 +44,9 @@ struct SubpictureStreamEntry {
 
 using SubpictureStreamList = std::vector<SubpictureStreamEntry>;
 
+// The label of `subStream` in the list, or "Not Specified".
+std::string StreamDescription(const SubpictureStreamList& streams, int subStream);
+
 // The subpicture facts of one domain that the lists are built from.
 struct SubpictureDomain {
   VobDomain domain = VobDomain::Titles;

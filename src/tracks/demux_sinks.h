@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "ifo/video_attributes.h"
 #include "ifo/vob_domain.h"
 #include "media/timecode.h"
-#include "tracks/subpicture_unit_result.h"
 #include "vob/nav_pack.h"
 
 namespace tarvella {
@@ -66,8 +65,8 @@ struct SubpictureUnitFile {
   TTimeCode startTime;
   std::uint32_t pts32 = 0;
   std::uint64_t navPackCount = 0;
-  // What the unit decoded to, once its bitmap is written.
-  std::optional<SubpictureUnitResult> result;
+  std::string description;   // the stream's language, or "Not Specified"
+  int titleSetFromName = 0;  // the two digits of VTS_nn_0.IFO
 };
 
 // The track list side of a demultiplexing pass: finished segments, the

@@ -36,19 +36,26 @@ SubpictureUnitResult CorrectSubPicture(const UnitBitmapResult& decoded, VobDomai
   return result;
 }
 
+void ApplyUnitResult(TSubPictureItem& item, const SubpictureUnitResult& result) {
+  item.endTime = result.endTime;
+  item.forced = result.forced;
+  item.colours = result.colours;
+  item.contrasts = result.contrasts;
+}
+
 bool RecordSubpictureResult(TrackList& tracks, const std::filesystem::path& unitFile,
                             const UnitBitmapResult& decoded) {
-  SubpictureUnitFile* registered = tracks.SubpictureUnits().Find(unitFile);
-  if (registered == nullptr) {
+  TSubPictureItem* item = tracks.SubpictureItems().FindByFile(unitFile);
+  if (item == nullptr) {
     return false;
   }
-  registered->result = CorrectSubPicture(decoded, registered->domain);
-  // A track made before the unit's file was closed holds a copy.
+  ApplyUnitResult(*item, CorrectSubPicture(decoded, item->domain));
+  // A track made before the unit's file was closed holds an entry of it.
   for (std::size_t index = 0; index < tracks.Count(); ++index) {
     for (TrackSubpictureStream& stream : tracks.At(index).subpictureStreams) {
-      for (SubpictureUnitFile& copy : stream.units) {
-        if (copy.file == registered->file) {
-          copy.result = registered->result;
+      for (SubpictureTrackEntry& entry : stream.entries) {
+        if (entry.name == item->name) {
+          entry.duration = item->endTime;
         }
       }
     }

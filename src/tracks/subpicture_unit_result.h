@@ -9,6 +9,7 @@
 namespace tarvella {
 
 class TrackList;
+struct TSubPictureItem;
 struct UnitBitmapResult;
 
 // What a subpicture item takes from its decoded unit, in the script's
@@ -25,9 +26,12 @@ struct SubpictureUnitResult {
 // A menu subpicture is always shown, whatever its unit says.
 SubpictureUnitResult CorrectSubPicture(const UnitBitmapResult& decoded, VobDomain domain);
 
-// Keeps what `unitFile` decoded to on the run's record of that unit and on
-// the tracks' copies of it, for the script. False when the demultiplexer
-// never registered the file.
+// CorrectSubPicture's copy into the item.
+void ApplyUnitResult(TSubPictureItem& item, const SubpictureUnitResult& result);
+
+// Keeps what the single-unit file `unitFile` decoded to on its item and on
+// the track entries made of it, for the script. False when the
+// demultiplexer never registered the file.
 bool RecordSubpictureResult(TrackList& tracks, const std::filesystem::path& unitFile,
                             const UnitBitmapResult& decoded);
 

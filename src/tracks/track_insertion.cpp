@@ -9,6 +9,8 @@
 
 #include "ifo/language_codes.h"
 #include "ifo/stream_numbers.h"
+#include "platform/file_names.h"
+#include "tracks/subpicture_stream_insertion.h"
 
 namespace tarvella {
 
@@ -155,8 +157,9 @@ void AddSubpictureUnits(const TrackPassContext& pass, const TrackList& tracks,
           break;
         }
         found = true;
-        if (const SubpictureUnitFile* registered = tracks.SubpictureUnits().Find(unit)) {
-          track.SubpictureStreamOf(subStream).units.push_back(*registered);
+        if (const TSubPictureItem* item = tracks.SubpictureItems().FindByFile(unit)) {
+          AddToSubPictureStream(track, *item, item->startTime,
+                                {.subStream = subStream, .streamKey = subStream - 31});
         }
       }
       // Main mode keeps an empty stream for a sub-stream whose folder the
@@ -310,7 +313,22 @@ void TrackFolderSink::AppendHighlight(const HighlightSource& source) {
 }
 
 void TrackFolderSink::RegisterSubpictureUnit(const SubpictureUnitFile& unit) {
-  tracks_.SubpictureUnits().Add(unit);
+  const bool titles = unit.domain == VobDomain::Titles;
+  const SubpictureItemSource source{
+      .vobId = unit.vobId,
+      .cellId = unit.cellId,
+      .position = unit.pts32,
+      .navPackCount = static_cast<std::uint32_t>(unit.navPackCount),
+      .description = unit.description,
+      .startTime = unit.startTime,
+      .domain = unit.domain,
+      .titleSet = unit.entryIndex,
+      .titleSetFromName = unit.titleSetFromName,
+      .folderName = titles ? SubfolderListName(unit.file.parent_path()) : std::string(),
+      .videoSize = unit.pictureSize,
+      .frameRate = pass_.frameRate,
+      .dropFrame = pass_.dropFrame};
+  tracks_.SubpictureItems().Add(MakeSubpictureItem(WithExtension(unit.file, ".bmp"), source));
 }
 
 }  // namespace tarvella

@@ -23,8 +23,10 @@ namespace tarvella {
 struct TrackPassContext {
   std::filesystem::path projectFolder;
   VobDomain domain = VobDomain::Titles;
-  int titleSet = 0;       // 0 the VMG
-  bool mainMode = false;  // the title set's MainModeFlag (titles)
+  int titleSet = 0;         // 0 the VMG
+  bool mainMode = false;    // the title set's MainModeFlag (titles)
+  double frameRate = 25.0;  // the disc's default rate
+  bool dropFrame = false;   // title items at a 30 frames per second rate
   // How the pass cuts its domain: by cell, each cell is a segment of its own.
   DemuxMode mode = DemuxMode::VobId;
   // The scanner's map of the domain; null when there was none.

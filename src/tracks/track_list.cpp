@@ -1,14 +1,22 @@
 #include "tracks/track_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace tarvella {
 
 namespace {
 
-std::string WithoutExtension(std::filesystem::path file) {
-  return file.replace_extension().string();
+constexpr int kFirstSubStream = 0x20;
+
+// A file without its extension and in lower case: paths compare as on the
+// Windows file systems the projects are made for.
+std::string FileKey(std::filesystem::path file) {
+  std::string key = file.replace_extension().string();
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return key;
 }
 
 }  // namespace
@@ -20,9 +28,18 @@ TrackSubpictureStream& Track::SubpictureStreamOf(int subStream) {
   if (found != subpictureStreams.end()) {
     return *found;
   }
+  if (domain == VobDomain::Titles) {
+    const int index = subStream - kFirstSubStream;
+    for (int i = static_cast<int>(subpictureStreams.size()); i <= index; ++i) {
+      TrackSubpictureStream& slot = subpictureStreams.emplace_back();
+      slot.subStream = kFirstSubStream + i;
+      slot.streamIndex = i;
+    }
+    return subpictureStreams[static_cast<std::size_t>(index)];
+  }
   TrackSubpictureStream stream;
   stream.subStream = subStream;
-  stream.streamIndex = subStream - 32;
+  stream.streamIndex = subStream - kFirstSubStream;
   return subpictureStreams.emplace_back(std::move(stream));
 }
 
@@ -32,22 +49,29 @@ bool Track::HoldsScene(int sceneVobId, int sceneCellId) const {
   });
 }
 
-void SubpictureUnitList::Add(const SubpictureUnitFile& unit) {
-  byName_.try_emplace(WithoutExtension(unit.file), units_.size());
-  units_.push_back(unit);
+TSubPictureItem& SubpictureItemList::Add(TSubPictureItem item) {
+  byFile_.try_emplace(FileKey(item.file), items_.size());
+  byName_.try_emplace(item.name, items_.size());
+  return items_.emplace_back(std::move(item));
 }
 
-const SubpictureUnitFile* SubpictureUnitList::Find(const std::filesystem::path& file) const {
-  return const_cast<SubpictureUnitList*>(this)->Find(file);
+TSubPictureItem* SubpictureItemList::FindByFile(const std::filesystem::path& file) {
+  const auto found = byFile_.find(FileKey(file));
+  return found == byFile_.end() ? nullptr : &items_[found->second];
 }
 
-SubpictureUnitFile* SubpictureUnitList::Find(const std::filesystem::path& file) {
-  const auto found = byName_.find(WithoutExtension(file));
-  return found == byName_.end() ? nullptr : &units_[found->second];
+const TSubPictureItem* SubpictureItemList::FindByFile(const std::filesystem::path& file) const {
+  return const_cast<SubpictureItemList*>(this)->FindByFile(file);
 }
 
-void SubpictureUnitList::Clear() {
-  units_.clear();
+const TSubPictureItem* SubpictureItemList::FindByName(std::string_view name) const {
+  const auto found = byName_.find(std::string(name));
+  return found == byName_.end() ? nullptr : &items_[found->second];
+}
+
+void SubpictureItemList::Clear() {
+  items_.clear();
+  byFile_.clear();
   byName_.clear();
 }
 
@@ -67,7 +91,7 @@ Track& TrackList::Append(Track track) {
 
 void TrackList::Clear() {
   tracks_.clear();
-  units_.Clear();
+  items_.Clear();
 }
 
 }  // namespace tarvella

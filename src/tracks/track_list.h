@@ -12,6 +12,7 @@
 #include "media/timecode.h"
 #include "tracks/demux_sinks.h"
 #include "tracks/highlight_record.h"
+#include "tracks/subpicture_item.h"
 
 namespace tarvella {
 
@@ -51,12 +52,33 @@ struct TrackAudioStream {
   friend bool operator==(const TrackAudioStream&, const TrackAudioStream&) = default;
 };
 
+// One subpicture unit in a subpicture stream of a track: when its item is
+// shown, and where the unit was met.
+struct SubpictureTrackEntry {
+  std::string name;  // of the item
+  TTimeCode startTime;
+  int resolution = 0;
+  int dropType = 1;
+  TTimeCode dataEndTime;
+  TTimeCode duration;  // the item's end time
+  int vobId = 0;
+  int cellId = 0;
+  std::uint32_t position = 0;
+  std::uint32_t navPackCount = 0;
+  // The entry starts with its track rather than at its own time.
+  bool startMode = false;
+
+  friend bool operator==(const SubpictureTrackEntry&, const SubpictureTrackEntry&) = default;
+};
+
 // The subpicture units of one sub-stream of a track.
 struct TrackSubpictureStream {
+  int key = 0;          // titles: subStream - 31
   int subStream = 0;    // 0x20-0x3F
   int streamIndex = 0;  // subStream - 32
+  std::string description;
   std::string displayText;
-  std::vector<SubpictureUnitFile> units;
+  std::vector<SubpictureTrackEntry> entries;
 
   friend bool operator==(const TrackSubpictureStream&, const TrackSubpictureStream&) = default;
 };
@@ -82,31 +104,38 @@ struct Track {
   int titleSet = 0;  // 0 the VMG
   int vobId = 0;
 
-  // The stream of a sub-stream, made at the end of the list when missing.
+  // The stream of a sub-stream. A title track keeps its streams by
+  // position (sub-stream - 32), the list extended as far as needed; a menu
+  // track's stream is made at the end of the list when missing.
   TrackSubpictureStream& SubpictureStreamOf(int subStream);
   bool HoldsScene(int vobId, int cellId) const;
 
   friend bool operator==(const Track&, const Track&) = default;
 };
 
-// The single-unit subpicture files the demultiplexer registered, found
-// again by file name when their segment becomes a track.
-class SubpictureUnitList {
+// The subpicture items of a run, grown one at a time: the single-unit
+// files as the demultiplexer registers them, the units of whole stream
+// files as they are converted.
+class SubpictureItemList {
  public:
-  void Add(const SubpictureUnitFile& unit);
+  TSubPictureItem& Add(TSubPictureItem item);
+  void Reserve(std::size_t count) { items_.reserve(count); }
 
-  // The unit whose file is `file` apart from the extension: a unit is
-  // looked for by its ".sup" or by the ".bmp" it became.
-  const SubpictureUnitFile* Find(const std::filesystem::path& file) const;
-  SubpictureUnitFile* Find(const std::filesystem::path& file);
+  // The first item whose bitmap is `file` apart from the extension, case
+  // ignored: an item is looked for by its unit's ".sup" or by its ".bmp".
+  TSubPictureItem* FindByFile(const std::filesystem::path& file);
+  const TSubPictureItem* FindByFile(const std::filesystem::path& file) const;
+  // The first item named exactly `name`.
+  const TSubPictureItem* FindByName(std::string_view name) const;
 
-  std::size_t Count() const { return units_.size(); }
-  const std::vector<SubpictureUnitFile>& Units() const { return units_; }
+  std::size_t Count() const { return items_.size(); }
+  const std::vector<TSubPictureItem>& Items() const { return items_; }
   void Clear();
 
  private:
-  std::vector<SubpictureUnitFile> units_;
-  // The first unit of each file name without extension.
+  std::vector<TSubPictureItem> items_;
+  // The first item of each key.
+  std::unordered_map<std::string, std::size_t> byFile_;
   std::unordered_map<std::string, std::size_t> byName_;
 };
 
@@ -123,16 +152,16 @@ class TrackList {
 
   Track& Append(Track track);
 
-  // The registered single-unit subpicture files of the run.
-  SubpictureUnitList& SubpictureUnits() { return units_; }
-  const SubpictureUnitList& SubpictureUnits() const { return units_; }
+  // The subpicture items of the run.
+  SubpictureItemList& SubpictureItems() { return items_; }
+  const SubpictureItemList& SubpictureItems() const { return items_; }
 
   // Forgets everything, for the next run.
   void Clear();
 
  private:
   std::vector<Track> tracks_;
-  SubpictureUnitList units_;
+  SubpictureItemList items_;
 };
 
 }  // namespace tarvella

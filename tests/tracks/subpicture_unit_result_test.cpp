@@ -1,4 +1,5 @@
 #include "tracks/subpicture_unit_result.h"
+#include "tracks/subpicture_stream_insertion.h"
 
 #include <gtest/gtest.h>
 
@@ -70,36 +71,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorrectSubPictureTest,
                            return param.param.name;
                          });
 
-// A track made before its unit's file was closed holds a copy of the unit:
-// both learn the result.
-TEST(RecordSubpictureResultTest, ReachesTheRegisteredUnitAndTheTracksCopies) {
+// A track made before its unit's file was closed holds an entry of the
+// unit: both the item and the entry learn the result.
+TEST(RecordSubpictureResultTest, ReachesTheItemAndTheTrackEntriesMadeOfIt) {
   TrackList tracks;
-  SubpictureUnitFile unit;
-  unit.file = "project/VMG/Menu/vmg_v001c001_20.sup";
-  unit.domain = VobDomain::Menus;
-  unit.subStream = 0x20;
-  tracks.SubpictureUnits().Add(unit);
+  const SubpictureItemSource menu{.domain = VobDomain::Menus};
+  const TSubPictureItem item = MakeSubpictureItem("project/VMG/Menu/vmg_v001c001_20.bmp", menu);
+  const TSubPictureItem other = MakeSubpictureItem("project/VMG/Menu/vmg_v001c001_20_02.bmp", menu);
+  tracks.SubpictureItems().Add(item);
+  tracks.SubpictureItems().Add(other);
   Track track;
   track.name = "vmg_v001c001-t";
-  track.SubpictureStreamOf(0x20).units.push_back(unit);
-  SubpictureUnitFile other = unit;
-  other.file = "project/VMG/Menu/vmg_v001c001_20_02.sup";
-  track.SubpictureStreamOf(0x20).units.push_back(other);
+  track.domain = VobDomain::Menus;
+  AddToSubPictureStream(track, item, {}, {});
+  AddToSubPictureStream(track, other, {}, {});
   tracks.Append(std::move(track));
 
   UnitBitmapResult decoded;
   decoded.status = UnitBitmapStatus::Written;
   decoded.colourWord = 0x1234;
+  decoded.cut.endTime = {0, 0, 3, 5};
   EXPECT_FALSE(RecordSubpictureResult(tracks, "project/VMG/Menu/unknown_20.sup", decoded));
-  ASSERT_TRUE(RecordSubpictureResult(tracks, unit.file, decoded));
+  ASSERT_TRUE(RecordSubpictureResult(tracks, "project/VMG/Menu/vmg_v001c001_20.sup", decoded));
 
-  const SubpictureUnitResult expected = CorrectSubPicture(decoded, VobDomain::Menus);
-  ASSERT_TRUE(tracks.SubpictureUnits().Find(unit.file)->result);
-  EXPECT_EQ(*tracks.SubpictureUnits().Find(unit.file)->result, expected);
-  const std::vector<SubpictureUnitFile>& copies = tracks.At(0).subpictureStreams[0].units;
-  ASSERT_TRUE(copies[0].result);
-  EXPECT_EQ(*copies[0].result, expected);
-  EXPECT_FALSE(copies[1].result);
+  const TSubPictureItem* recorded = tracks.SubpictureItems().FindByName("vmg_v001c001_20");
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->colours, (std::array<int, 4>{2, 3, 4, 5}));
+  EXPECT_EQ(recorded->endTime, (TTimeCode{0, 0, 3, 5}));
+  const std::vector<SubpictureTrackEntry>& entries = tracks.At(0).subpictureStreams[0].entries;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].duration, (TTimeCode{0, 0, 3, 5}));
+  EXPECT_EQ(entries[1].duration, TTimeCode{});
 }
 
 }  // namespace

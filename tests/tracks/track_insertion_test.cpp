@@ -69,7 +69,8 @@ class TrackInsertionTest : public ::testing::Test {
     SubpictureUnitFile unit;
     unit.file = folder_.path() / relative;
     unit.subStream = subStream;
-    tracks_.SubpictureUnits().Add(unit);
+    unit.domain = pass_.domain;
+    TrackFolderSink(tracks_, pass_, nullptr).RegisterSubpictureUnit(unit);
   }
 
   bool Insert(int vobId, int cellId, const std::string& baseName,
@@ -257,11 +258,11 @@ TEST_F(TrackInsertionTest, MenuUnitsOfEveryCellOfAMergedSegmentAreEntered) {
   ASSERT_EQ(track.subpictureStreams.size(), 2u);
   EXPECT_EQ(track.subpictureStreams[0].subStream, 0x20);
   EXPECT_EQ(track.subpictureStreams[0].streamIndex, 0);
-  ASSERT_EQ(track.subpictureStreams[0].units.size(), 3u);
-  EXPECT_EQ(track.subpictureStreams[0].units[1].file.filename(), "m01_v001c001_20_02.bmp");
-  EXPECT_EQ(track.subpictureStreams[0].units[2].file.filename(), "m01_v001c002_20.sup");
+  ASSERT_EQ(track.subpictureStreams[0].entries.size(), 3u);
+  EXPECT_EQ(track.subpictureStreams[0].entries[1].name, "m01_v001c001_20_02");
+  EXPECT_EQ(track.subpictureStreams[0].entries[2].name, "m01_v001c002_20");
   EXPECT_EQ(track.subpictureStreams[1].subStream, 0x21);
-  EXPECT_EQ(track.subpictureStreams[1].units.size(), 1u);
+  EXPECT_EQ(track.subpictureStreams[1].entries.size(), 1u);
 }
 
 TEST_F(TrackInsertionTest, ACellSegmentTakesOnlyItsOwnCellsUnits) {
@@ -273,8 +274,8 @@ TEST_F(TrackInsertionTest, ACellSegmentTakesOnlyItsOwnCellsUnits) {
   ASSERT_TRUE(Insert(1, 2, "VTS_01/Menu/m01_v001c002", {Scene(1, 2)}));
   const Track& track = tracks_.At(0);
   ASSERT_EQ(track.subpictureStreams.size(), 1u);
-  ASSERT_EQ(track.subpictureStreams[0].units.size(), 1u);
-  EXPECT_EQ(track.subpictureStreams[0].units[0].file.filename(), "m01_v001c002_20.sup");
+  ASSERT_EQ(track.subpictureStreams[0].entries.size(), 1u);
+  EXPECT_EQ(track.subpictureStreams[0].entries[0].name, "m01_v001c002_20");
 }
 
 // In a merged title segment the unit counter runs on from cell to cell.
@@ -289,7 +290,7 @@ TEST_F(TrackInsertionTest, TitleUnitsAreFoundAcrossTheCellsOfAMergedSegment) {
   ASSERT_TRUE(Insert(2, 2, "VTS_01/Titles/t01_v002x002", {Scene(2, 1), Scene(2, 2)}));
   const Track& track = tracks_.At(0);
   ASSERT_EQ(track.subpictureStreams.size(), 1u);
-  EXPECT_EQ(track.subpictureStreams[0].units.size(), 3u);
+  EXPECT_EQ(track.subpictureStreams[0].entries.size(), 3u);
 }
 
 TEST_F(TrackInsertionTest, SinkRegistersUnitsAndWritesHighlights) {
@@ -301,8 +302,9 @@ TEST_F(TrackInsertionTest, SinkRegistersUnitsAndWritesHighlights) {
   SubpictureUnitFile unit;
   unit.file = folder_.path() / "VTS_01/Menu/m01_v001c001_20.sup";
   sink.RegisterSubpictureUnit(unit);
-  EXPECT_NE(tracks_.SubpictureUnits().Find(folder_.path() / "VTS_01/Menu/m01_v001c001_20.bmp"),
-            nullptr);
+  EXPECT_NE(
+      tracks_.SubpictureItems().FindByFile(folder_.path() / "VTS_01/Menu/M01_V001C001_20.sup"),
+      nullptr);
 
   HighlightSource highlight;
   highlight.file = folder_.path() / "m01_v001c001.hlt2";

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "ifo/video_attributes.h"
+#include "ifo/vob_domain.h"
+#include "media/timecode.h"
+
+namespace tarvella {
+
+// One subpicture bitmap of the project as the script lists it: the frame it
+// covers, how its key colours map to the unit's palette entries and
+// contrasts, and where the unit was met on the disc.
+struct TSubPictureItem {
+  std::string name;            // the bitmap's file name without extension
+  std::filesystem::path file;  // the bitmap
+  int resolution = 0;          // 0 NTSC, 1 PAL
+  int dropType = 1;            // 0 drop frame, 1 non-drop frame
+  TTimeCode dataStartTime;
+  TTimeCode dataEndTime;
+  int width = 0;
+  int height = 0;
+  bool forced = false;
+  // Palette index + 1 and percent, in the order E2, E1, P, Bg.
+  std::array<int, 4> colours{1, 2, 3, 4};
+  std::array<int, 4> contrasts{};
+  TTimeCode startTime;  // of the unit on the disc
+  TTimeCode endTime;    // how long the unit is shown, from its stop-display command
+  int vobId = 0;
+  int cellId = 0;
+  std::uint32_t position = 0;  // the unit's PTS, low 32 bits
+  std::uint32_t navPackCount = 0;
+  std::string description;  // the stream's language, or "Not Specified"
+  VobDomain domain = VobDomain::Titles;
+  bool displayStop = false;
+  int titleSet = 0;        // 0 the VMG, n VTS_nn
+  int domainKey = 0;       // 0 for menus, the title set number of the IFO file name for titles
+  std::string folderName;  // the titles subfolder the item is listed under
+
+  friend bool operator==(const TSubPictureItem&, const TSubPictureItem&) = default;
+};
+
+// Where a unit was met, as the demultiplexer recorded it.
+struct SubpictureItemSource {
+  int vobId = 0;
+  int cellId = 0;
+  std::uint32_t position = 0;
+  std::uint32_t navPackCount = 0;
+  std::string description{};
+  TTimeCode startTime{};
+  VobDomain domain = VobDomain::Titles;
+  int titleSet = 0;
+  int titleSetFromName = 0;
+  std::string folderName{};
+  // The video of the unit's title set.
+  PictureSize videoSize{};
+  double frameRate = 25.0;  // the disc's default rate
+  bool dropFrame = false;   // the drop type at a 30 frames per second rate
+};
+
+// AddSubPictureItem: the item of `bitmap` before its unit is decoded.
+TSubPictureItem MakeSubpictureItem(const std::filesystem::path& bitmap,
+                                   const SubpictureItemSource& source);
+
+}  // namespace tarvella
