@@ -191,10 +191,14 @@ void ProcessingDriver::DemuxLoop(VobDomain domain) {
   }
 }
 
-void ProcessingDriver::Cleanup(const fs::path& folder, bool subpicturesConvertible) {
-  // Without a subpicture conversion the .sup files are all there is of the
-  // subpictures: they stay.
-  if (engine_.Settings().DeleteSUP && subpicturesConvertible) {
+void ProcessingDriver::Cleanup(const fs::path& folder) {
+  // Without a conversion (no conversion step, SUPMode 0) the .sup files are
+  // all there is of the subpictures, and a unit whose bitmap could not be
+  // written has nothing else either: they stay.
+  const SettingsRecord& settings = engine_.Settings();
+  const bool everyUnitConverted =
+      steps_.convertSubpictures && settings.SUPMode != 0 && !engine_.Failures().Any();
+  if (settings.DeleteSUP && everyUnitConverted) {
     DeleteSupDat(folder);
   }
   DeleteTemporaryFiles(folder);
@@ -254,17 +258,11 @@ RunOutcome ProcessingDriver::Run() {
       log.LogMessage(LogCategory::Info, "Finish Demuxing.", colours::kGreen);
     }
     host.SetStatus(0, "");
-    if (settings.TitleMakeSup && !engine_.Aborted()) {
-      if (steps_.convertSubpictures) {
-        log.LogMessage(LogCategory::Info, "Starting Subpictures convertion ...");
-        RunLaterStep(steps_.convertSubpictures, steps_.subpictureCostPerVobByte);
-        log.LogMessage(LogCategory::Info,
-                       engine_.Aborted() ? kAbortedByUser : "Finishing Subpictures convertion.");
-      } else {
-        log.LogMessage(LogCategory::Warning,
-                       "Subpicture conversion is not available yet: the .sup files are kept.",
-                       colours::kRed);
-      }
+    if (settings.TitleMakeSup && !engine_.Aborted() && steps_.convertSubpictures) {
+      log.LogMessage(LogCategory::Info, "Starting Subpictures convertion ...");
+      RunLaterStep(steps_.convertSubpictures, steps_.subpictureCostPerVobByte);
+      log.LogMessage(LogCategory::Info,
+                     engine_.Aborted() ? kAbortedByUser : "Finishing Subpictures convertion.");
     }
   }
   if (!engine_.Aborted()) {
@@ -298,7 +296,7 @@ RunOutcome ProcessingDriver::Close(const fs::path& folder) {
   const std::vector<DamageItem> damage = DamageSummary(engine_.Ifo(), engine_.Damage());
   LogDamageSummary(log, damage);
   if (!aborted || engine_.BatchMode()) {
-    Cleanup(folder, /*subpicturesConvertible=*/static_cast<bool>(steps_.convertSubpictures));
+    Cleanup(folder);
     if (failed) {
       constexpr std::string_view kIncomplete =
           "Not every file could be written: the project is incomplete.";

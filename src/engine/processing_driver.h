@@ -65,7 +65,7 @@ class ProcessingDriver {
   bool PrepareProjectFolder(const std::filesystem::path& folder);
   bool AskToGoOn(const std::string& text, const std::string& caption);
   void DemuxLoop(VobDomain domain);
-  void Cleanup(const std::filesystem::path& folder, bool subpicturesConvertible);
+  void Cleanup(const std::filesystem::path& folder);
   RunOutcome Close(const std::filesystem::path& folder);
   void LaunchScenarist(const std::filesystem::path& folder);
   bool Selected(std::size_t entryIndex) const;

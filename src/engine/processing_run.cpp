@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/processing_driver.h"
 #include "engine/run_data.h"
+#include "engine/subpicture_conversion_step.h"
 #include "media/frame_rate.h"
 #include "platform/run_program.h"
 #include "report/colours.h"
@@ -23,6 +24,8 @@ bool RunProcessing(Engine& engine) {
   steps.demux = [&engine, &run](int entryIndex, VobDomain domain) {
     return DemuxDomain(engine, run, entryIndex, domain);
   };
+  steps.convertSubpictures = [&engine, &run] { ConvertSubpictures(engine, run); };
+  steps.subpictureCostPerVobByte = kSubpictureCostPerVobByte;
   steps.startProgram = StartProgram;
   steps.programFolder = RunningProgramFolder();
   return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;

@@ -33,6 +33,9 @@ class RunProgress {
   // The run is over: the bar is full.
   void Finish();
 
+  // What is left of the current stage.
+  std::uint64_t StageLeft() const { return stageEnd_ > done_ ? stageEnd_ - done_ : 0; }
+
  private:
   void Show();
 

@@ -49,11 +49,21 @@ UnitBitmapResult DecodeUnitToBitmap(const std::filesystem::path& unitFile,
     result.status = UnitBitmapStatus::Unreadable;
     return result;
   }
-  if (unit->empty()) {
+  return DecodeUnitBytesToBitmap(*unit, unitFile.filename().string(), bitmapFile, frameSize,
+                                 skipBitmap, options, log);
+}
+
+UnitBitmapResult DecodeUnitBytesToBitmap(std::span<const std::uint8_t> unit,
+                                         std::string_view unitName,
+                                         const std::filesystem::path& bitmapFile,
+                                         PictureSize frameSize, bool skipBitmap,
+                                         const UnitBitmapOptions& options, LogSink& log) {
+  UnitBitmapResult result;
+  if (unit.empty()) {
     return result;
   }
-  DecodedSubpictureFrame decoded = DecodeUnitToFrame(
-      *unit, frameSize.height, skipBitmap, options.decode, log, unitFile.filename().string());
+  DecodedSubpictureFrame decoded =
+      DecodeUnitToFrame(unit, frameSize.height, skipBitmap, options.decode, log, unitName);
   result.cut = decoded.unit.cut;
   result.colourWord = decoded.unit.colourWord;
   result.contrastWord = decoded.unit.contrastWord;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 #include "ifo/video_attributes.h"
 #include "subpic/subpicture_decode_options.h"
@@ -48,5 +50,12 @@ UnitBitmapResult DecodeUnitToBitmap(const std::filesystem::path& unitFile,
                                     const std::filesystem::path& bitmapFile, PictureSize frameSize,
                                     bool skipBitmap, const UnitBitmapOptions& options,
                                     LogSink& log);
+
+// The same for a unit already in memory; `unitName` names it in warnings.
+UnitBitmapResult DecodeUnitBytesToBitmap(std::span<const std::uint8_t> unit,
+                                         std::string_view unitName,
+                                         const std::filesystem::path& bitmapFile,
+                                         PictureSize frameSize, bool skipBitmap,
+                                         const UnitBitmapOptions& options, LogSink& log);
 
 }  // namespace tarvella

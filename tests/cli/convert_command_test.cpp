@@ -331,12 +331,19 @@ TEST_F(ConvertCommandTest, TurnsTheDiscIntoItsProjectTreeAndLeavesTheSourceAlone
 
   EXPECT_EQ(FolderContents(disc_.parent_path()), sourceBefore);
   const std::vector<std::string> expected{
-      "VMG/Menu/vmg_v001c001.hlt2",        "VMG/Menu/vmg_v001c001.m2v",
-      "VMG/Menu/vmg_v001c001_20.bmp",      "VMG/Menu/vmg_v001c001_80.ac3",
-      "VTS_01/Menu/m01_v001c001.hlt2",     "VTS_01/Menu/m01_v001c001.m2v",
-      "VTS_01/Menu/m01_v001c001_20.bmp",   "VTS_01/Titles/t01_v001x004.dat",
-      "VTS_01/Titles/t01_v001x004.m2v",    "VTS_01/Titles/t01_v001x004_20.sup",
-      "VTS_01/Titles/t01_v001x004_80.ac3", "VTS_01/Titles/t01_v001x004_c1.mpa"};
+      "VMG/Menu/vmg_v001c001.hlt2",
+      "VMG/Menu/vmg_v001c001.m2v",
+      "VMG/Menu/vmg_v001c001_20.bmp",
+      "VMG/Menu/vmg_v001c001_80.ac3",
+      "VTS_01/Menu/m01_v001c001.hlt2",
+      "VTS_01/Menu/m01_v001c001.m2v",
+      "VTS_01/Menu/m01_v001c001_20.bmp",
+      "VTS_01/Titles/t01_v001x004.m2v",
+      "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c001_20_0001.bmp",
+      "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c002_20_0002.bmp",
+      "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c003_20_0003.bmp",
+      "VTS_01/Titles/t01_v001x004_80.ac3",
+      "VTS_01/Titles/t01_v001x004_c1.mpa"};
   EXPECT_EQ(FileNames(FolderContents(out_.path())), expected);
   EXPECT_NE(err.find("All operations were completed successfully!"), std::string::npos);
   EXPECT_NE(err.find("Script generation is not available yet."), std::string::npos);
@@ -655,11 +662,11 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
       bytes += entry.file_size();
     }
   }
-  // Three videos, two AC-3 and an MPEG audio stream, the titles' .sup file
-  // and the bitmaps of the two menus; the menu highlights, the subpicture
-  // index and the saved log.
+  // Three videos, two AC-3 and an MPEG audio stream, the bitmaps of the
+  // three subtitles and of the two menus; the menu highlights and the saved
+  // log.
   EXPECT_EQ(kinds, (std::map<std::string, int>{
-                       {"video", 3}, {"audio", 3}, {"subpicture", 3}, {"other", 4}}));
+                       {"video", 3}, {"audio", 3}, {"subpicture", 5}, {"other", 3}}));
 
   const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
   const nlohmann::json& result = records.back().at("result");
@@ -667,15 +674,15 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
   EXPECT_EQ(result.at("exitStatus"), 0);
   EXPECT_EQ(result.at("projectFolder"), WithSeparator(project));
   EXPECT_EQ(result.at("files"), nlohmann::json::parse(R"({"video":3,"audio":3,"wav":0,
-                                                          "subpicture":3,"other":4})"));
-  EXPECT_EQ(result.at("filesWritten"), 13);
+                                                          "subpicture":5,"other":3})"));
+  EXPECT_EQ(result.at("filesWritten"), 14);
   EXPECT_EQ(result.at("bytes"), bytes);
   EXPECT_GE(result.at("elapsedSeconds").get<double>(), 0.0);
   const auto warnings = std::count_if(records.begin(), records.end(), [](const auto& record) {
     return record.contains("category") && record.at("category") == "Warning";
   });
   EXPECT_EQ(result.at("warnings"), warnings);
-  EXPECT_GE(warnings, 2) << "the steps not built yet say so";
+  EXPECT_GE(warnings, 1) << "the step not built yet says so";
 
   const std::string text = summary.str();
   EXPECT_TRUE(
@@ -683,9 +690,9 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
                        "Project:  " +
                        WithSeparator(project) +
                        "\n"
-                       "Files:    13 written, "))
+                       "Files:    14 written, "))
       << text;
-  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 3 subpicture, 4 other\n"), std::string::npos)
+  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 5 subpicture, 3 other\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Warnings: " + std::to_string(warnings) + "\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("Source:   intact\n")) << text;

@@ -101,7 +101,6 @@ TEST_F(ProcessingDriverTest, RunsMenusThenTitlesAndSaysWhatIsNotAvailable) {
   EXPECT_TRUE(host.questions.empty());
   for (const char* line :
        {"Starting ...", "Finish Demuxing.", "Finishing VOB files processing.",
-        "Subpicture conversion is not available yet: the .sup files are kept.",
         "Script generation is not available yet.", "All operations were completed successfully!"}) {
     EXPECT_TRUE(Logged(line)) << line;
   }

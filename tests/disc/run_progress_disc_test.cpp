@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine/processing_run.h"
+#include "engine/subpicture_conversion_step.h"
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/scratch_folder.h"
@@ -114,7 +115,9 @@ TEST_P(RunProgressDiscTest, TheTotalBarFollowsTheBytesReadFromEmptyToFull) {
   // it jumps from one navigation pack to the next.
   ASSERT_FALSE(host.openings.empty());
   const double scanShare = test.fullScan ? 1.0 : 1.0 / kQuickScanCostDivisor;
-  const double total = static_cast<double>(VobBytes(videoTs)) * (1.0 + scanShare);
+  // The subpicture conversion after the title passes has its share too.
+  const double total =
+      static_cast<double>(VobBytes(videoTs)) * (1.0 + scanShare + kSubpictureCostPerVobByte);
   double before = 0;
   for (const TotalBarHost::Opening& opening : host.openings) {
     const double file = static_cast<double>(VobBytes(videoTs, opening.file));
