@@ -74,6 +74,16 @@ std::span<const std::uint8_t> UnitBytes(std::span<const std::uint8_t> bytes, std
   return bytes.first(unitSize);
 }
 
+void DetectEffects(const TDecodeSupResult& decode, const SubpictureDecodeOptions& options,
+                   TCutSupFromFileResult& cut) {
+  if (options.parseFade) {
+    cut.fades = DetectFades(decode.contrastChanges);
+  }
+  if (options.parseScroll) {
+    cut.scrolls = DetectScrolls(decode.areaChanges);
+  }
+}
+
 void Warn(LogSink& log, std::string_view unitName, const DamageNote& damage) {
   std::string text = "Damaged subpicture unit ";
   text += unitName;
@@ -120,6 +130,7 @@ DecodedSubpictureUnit DecodeSubpictureUnit(std::span<const std::uint8_t> bytes,
   if (!table.sequences.empty()) {
     DecodeFields(unit, first, firstSequenceOffset, result.picture, damage);
   }
+  DetectEffects(result.decode, options, result.cut);
   if (damage.Any()) {
     result.damaged = true;
     Warn(log, unitName, damage);

@@ -9,6 +9,7 @@
 #include "subpic/subpicture_bitmap.h"
 #include "subpic/subpicture_control_sequence.h"
 #include "subpic/subpicture_decode_options.h"
+#include "subpic/subpicture_effects.h"
 
 namespace tarvella {
 
@@ -29,6 +30,9 @@ struct TDecodeSupResult {
 struct TCutSupFromFileResult {
   TTimeCode endTime;
   bool forced = false;
+  // Empty unless the options ask for fades or scrolls to be found.
+  TFadeList fades;
+  TScrollList scrolls;
 };
 
 struct DecodedSubpictureUnit {
