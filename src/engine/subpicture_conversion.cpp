@@ -80,9 +80,9 @@ SubpictureConversion::SubpictureConversion(TrackList& tracks, const SubpictureIn
       ports_(std::move(ports)),
       videoSizeOf_(std::move(videoSizeOf)) {}
 
-void SubpictureConversion::ConvertAll(const std::vector<fs::path>& indexFiles) {
+bool SubpictureConversion::ConvertAll(const std::vector<fs::path>& indexFiles) {
   if (indexFiles.empty()) {
-    return;
+    return true;
   }
   unitsDone_ = 0;
   unitsTotal_ = 0;
@@ -90,18 +90,20 @@ void SubpictureConversion::ConvertAll(const std::vector<fs::path>& indexFiles) {
     unitsTotal_ += static_cast<std::int64_t>(FileSizeOr0(file) / SubpictureIndexRecord::kSize);
   }
   if (options_.supMode == 0) {
-    return;
+    return false;
   }
   tracks_.SubpictureItems().Reserve(tracks_.SubpictureItems().Count() +
                                     static_cast<std::size_t>(unitsTotal_));
   ports_.progress.SetPosition(0, unitsTotal_);
+  bool complete = true;
   for (const fs::path& file : indexFiles) {
     ports_.progress.Pump();
-    ConvertIndexFile(file, /*insert=*/true);
+    complete = ConvertIndexFile(file, /*insert=*/true) && complete;
   }
   ReloadSavedItems();
   ports_.progress.SetPosition(0, 0);
   ports_.progress.SetStatus(StatusField::Activity, "");
+  return complete;
 }
 
 bool SubpictureConversion::ConvertIndexFile(const fs::path& indexFile, bool insert) {

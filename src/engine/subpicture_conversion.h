@@ -19,7 +19,7 @@
 namespace tarvella {
 
 struct SubpictureConversionOptions {
-  UnitBitmapOptions bitmap;
+  UnitBitmapOptions bitmap{};
   // 0 keeps the .sup and .dat files as they are; 1 and 2 convert them.
   int supMode = 2;
   // Delete a .sup and its .dat once every unit became a bitmap.
@@ -55,8 +55,8 @@ class SubpictureConversion {
                        std::function<PictureSize(int titleSet)> videoSizeOf);
 
   // ConvertSubpictures: every index file of the run, then the items of the
-  // saved streams into the item list.
-  void ConvertAll(const std::vector<std::filesystem::path>& indexFiles);
+  // saved streams into the item list. True when every unit became a bitmap.
+  bool ConvertAll(const std::vector<std::filesystem::path>& indexFiles);
 
   // ConvertIndexFile: every unit of the index file's streams. With `insert`
   // each bitmap's item is entered into its track. True when every unit

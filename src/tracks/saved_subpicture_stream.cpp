@@ -66,6 +66,16 @@ class RecordReader {
     }
     return text;
   }
+  // A count of records of `recordSize` bytes each that follow; 0 and an
+  // overrun when they cannot all be there.
+  std::uint32_t Count(std::size_t recordSize) {
+    const std::uint32_t count = reader_.U32();
+    if (count > reader_.Remaining() / recordSize) {
+      reader_.Skip(reader_.Remaining() + 1);
+      return 0;
+    }
+    return count;
+  }
   bool Overrun() const { return reader_.Overrun(); }
 
  private:
@@ -144,6 +154,20 @@ std::error_code AppendSavedItem(const std::filesystem::path& file, const TSubPic
   for (const int contrast : item.contrasts) {
     out.Int(contrast);
   }
+  out.U32(static_cast<std::uint32_t>(item.fades.size()));
+  for (const TFadeEntry& fade : item.fades) {
+    out.U32(fade.startMs);
+    out.U32(fade.durationMs);
+    out.U32(fade.startContrast);
+    out.U32(fade.endContrast);
+  }
+  out.U32(static_cast<std::uint32_t>(item.scrolls.size()));
+  for (const TScrollEntry& scroll : item.scrolls) {
+    out.U32(scroll.startMs);
+    out.U32(scroll.durationMs);
+    out.Int(static_cast<int>(scroll.type));
+    out.U32(scroll.contrastWord);
+  }
   out.Time(item.startTime);
   out.Time(item.endTime);
   out.Int(item.vobId);
@@ -176,6 +200,21 @@ std::vector<TSubPictureItem> ReadSavedItems(const std::filesystem::path& file) {
     }
     for (int& contrast : item.contrasts) {
       contrast = in.Int();
+    }
+    // Each effect takes 16 bytes: a count beyond the record is damage.
+    for (std::uint32_t n = in.Count(16); n > 0; --n) {
+      TFadeEntry& fade = item.fades.emplace_back();
+      fade.startMs = in.U32();
+      fade.durationMs = in.U32();
+      fade.startContrast = static_cast<std::uint16_t>(in.U32());
+      fade.endContrast = static_cast<std::uint16_t>(in.U32());
+    }
+    for (std::uint32_t n = in.Count(16); n > 0; --n) {
+      TScrollEntry& scroll = item.scrolls.emplace_back();
+      scroll.startMs = in.U32();
+      scroll.durationMs = in.U32();
+      scroll.type = static_cast<ScrollType>(in.Int());
+      scroll.contrastWord = static_cast<std::uint16_t>(in.U32());
     }
     item.startTime = in.Time();
     item.endTime = in.Time();

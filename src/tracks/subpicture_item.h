@@ -8,6 +8,7 @@
 #include "ifo/video_attributes.h"
 #include "ifo/vob_domain.h"
 #include "media/timecode.h"
+#include "subpic/subpicture_effects.h"
 
 namespace tarvella {
 
@@ -27,6 +28,9 @@ struct TSubPictureItem {
   // Palette index + 1 and percent, in the order E2, E1, P, Bg.
   std::array<int, 4> colours{1, 2, 3, 4};
   std::array<int, 4> contrasts{};
+  // The effects found among the unit's control sequences.
+  TFadeList fades;
+  TScrollList scrolls;
   TTimeCode startTime;  // of the unit on the disc
   TTimeCode endTime;    // how long the unit is shown, from its stop-display command
   int vobId = 0;

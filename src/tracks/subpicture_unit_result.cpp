@@ -33,6 +33,8 @@ SubpictureUnitResult CorrectSubPicture(const UnitBitmapResult& decoded, VobDomai
     // 0..15 spread over 0..100.
     result.contrasts[i] = static_cast<int>(std::lround(contrasts[i] * 20.0 / 3.0));
   }
+  result.fades = decoded.cut.fades;
+  result.scrolls = decoded.cut.scrolls;
   return result;
 }
 
@@ -41,6 +43,8 @@ void ApplyUnitResult(TSubPictureItem& item, const SubpictureUnitResult& result) 
   item.forced = result.forced;
   item.colours = result.colours;
   item.contrasts = result.contrasts;
+  item.fades = result.fades;
+  item.scrolls = result.scrolls;
 }
 
 bool RecordSubpictureResult(TrackList& tracks, const std::filesystem::path& unitFile,

@@ -5,6 +5,7 @@
 
 #include "ifo/vob_domain.h"
 #include "media/timecode.h"
+#include "subpic/subpicture_effects.h"
 
 namespace tarvella {
 
@@ -19,6 +20,8 @@ struct SubpictureUnitResult {
   bool forced = false;
   std::array<int, 4> colours{};    // palette index + 1: 1..16
   std::array<int, 4> contrasts{};  // percent: 0..100
+  TFadeList fades;
+  TScrollList scrolls;
 
   friend bool operator==(const SubpictureUnitResult&, const SubpictureUnitResult&) = default;
 };
