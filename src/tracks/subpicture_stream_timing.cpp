@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvella {
@@ -69,12 +70,13 @@ void MoveOntoTitle(Entries& entries, TTimeCode trackStart, const FrameClock& clo
   }
 }
 
-void LogCorrection(LogSink& log, std::string_view what, const SubpictureTrackEntry& first,
+constexpr std::string_view kSameStart = "Correction: Subpictures have the same Start Time: ";
+constexpr std::string_view kIntersection = "Correction: Subpictures duration has intersection: ";
+
+void LogCorrection(LogSink& log, std::string_view correction, const SubpictureTrackEntry& first,
                    const SubpictureTrackEntry& second) {
-  log.LogMessage(
-      LogCategory::Warning,
-      "Correction: Subpictures " + std::string(what) + ": " + first.name + ", " + second.name,
-      colours::kRed);
+  log.LogMessage(LogCategory::Warning, std::string(correction) + first.name + ", " + second.name,
+                 colours::kRed);
 }
 
 // Two units cannot start on the same frame: the first is cut to two
@@ -87,7 +89,7 @@ void SeparateSameStarts(Entries& entries, SubpictureItemList& items, const Frame
     if (first.startTime != second.startTime || first.startMode != second.startMode) {
       continue;
     }
-    LogCorrection(log, "have the same Start Time", first, second);
+    LogCorrection(log, kSameStart, first, second);
     first.duration = clock.Time(2);
     if (TSubPictureItem* item = ItemOf(first, items)) {
       item->dataStartTime = {};
@@ -112,7 +114,7 @@ void CutOverlaps(Entries& entries, SubpictureItemList& items, const FrameClock& 
     if (secondStart < firstStart || upToSecond >= clock.Count(first.duration)) {
       continue;
     }
-    LogCorrection(log, "duration has intersection", first, second);
+    LogCorrection(log, kIntersection, first, second);
     first.duration = clock.Span(upToSecond);
     if (TSubPictureItem* item = ItemOf(first, items)) {
       item->endTime = clock.Span(upToSecond - 1);
