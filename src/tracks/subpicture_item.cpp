@@ -34,4 +34,15 @@ TSubPictureItem MakeSubpictureItem(const std::filesystem::path& bitmap,
   return item;
 }
 
+SubpictureItemAreas ItemAreasOf(const TSubPictureItem& item, double frameRate) {
+  constexpr int kTopLines = 2;
+  const bool thirtyFrames = std::lround(frameRate) == 30;
+  const int displayBottom = item.height - (thirtyFrames ? 1 : 2);
+  SubpictureItemAreas areas;
+  areas.image = {0, 0, item.width - 1, item.height - 1};
+  areas.display = {0, kTopLines, item.width - 1, displayBottom};
+  areas.pixel = {kTopLines, displayBottom};
+  return areas;
+}
+
 }  // namespace tarvella

@@ -69,4 +69,35 @@ struct SubpictureItemSource {
 TSubPictureItem MakeSubpictureItem(const std::filesystem::path& bitmap,
                                    const SubpictureItemSource& source);
 
+struct SubpictureRectangle {
+  int x1 = 0;
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+
+  friend bool operator==(const SubpictureRectangle&, const SubpictureRectangle&) = default;
+};
+
+// The rows of the frame that carry subpicture pixels.
+struct SubpicturePixelArea {
+  int top = 0;
+  int bottom = 0;
+
+  friend bool operator==(const SubpicturePixelArea&, const SubpicturePixelArea&) = default;
+};
+
+// The parts of its frame an item names to the authoring program: the whole
+// image, the area it is displayed in (two lines short at the top, and one
+// at the bottom of a 25 frames per second frame) and the rows of pixels.
+struct SubpictureItemAreas {
+  SubpictureRectangle image;
+  SubpictureRectangle display;
+  SubpicturePixelArea pixel;
+
+  friend bool operator==(const SubpictureItemAreas&, const SubpictureItemAreas&) = default;
+};
+
+// The areas of `item` on a disc of `frameRate` (the default rate).
+SubpictureItemAreas ItemAreasOf(const TSubPictureItem& item, double frameRate);
+
 }  // namespace tarvella

@@ -64,9 +64,13 @@ const TSubPictureItem* SubpictureItemList::FindByFile(const std::filesystem::pat
   return const_cast<SubpictureItemList*>(this)->FindByFile(file);
 }
 
-const TSubPictureItem* SubpictureItemList::FindByName(std::string_view name) const {
+TSubPictureItem* SubpictureItemList::FindByName(std::string_view name) {
   const auto found = byName_.find(std::string(name));
   return found == byName_.end() ? nullptr : &items_[found->second];
+}
+
+const TSubPictureItem* SubpictureItemList::FindByName(std::string_view name) const {
+  return const_cast<SubpictureItemList*>(this)->FindByName(name);
 }
 
 void SubpictureItemList::Clear() {

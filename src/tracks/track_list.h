@@ -126,6 +126,7 @@ class SubpictureItemList {
   TSubPictureItem* FindByFile(const std::filesystem::path& file);
   const TSubPictureItem* FindByFile(const std::filesystem::path& file) const;
   // The first item named exactly `name`.
+  TSubPictureItem* FindByName(std::string_view name);
   const TSubPictureItem* FindByName(std::string_view name) const;
 
   std::size_t Count() const { return items_.size(); }
