@@ -269,6 +269,9 @@ RunOutcome ProcessingDriver::Run() {
     log.LogMessage(LogCategory::Info, "Finishing VOB files processing.");
   }
   if (settings.AutoGenerate && !engine_.Aborted()) {
+    if (steps_.prepareTracks) {
+      steps_.prepareTracks();
+    }
     if (steps_.generateScript) {
       RunLaterStep(steps_.generateScript, steps_.scriptCostPerVobByte);
       log.LogMessage(LogCategory::Info, "Script file was generated in project folder.",

@@ -21,6 +21,9 @@ struct ProcessingSteps {
   // skipped without a message). Polls Engine::Aborted().
   std::function<bool(int entryIndex, VobDomain domain)> demux;
   std::function<void()> convertSubpictures;
+  // What the tracks need before a script is written; runs with the script
+  // step.
+  std::function<void()> prepareTracks;
   std::function<void()> generateScript;
   // What the subpicture conversion and the script generation cost for each
   // byte of VOB the run demultiplexes: their share of the run's total bar.

@@ -6,6 +6,7 @@
 #include "engine/processing_driver.h"
 #include "engine/run_data.h"
 #include "engine/subpicture_conversion_step.h"
+#include "engine/track_subpictures_step.h"
 #include "media/frame_rate.h"
 #include "platform/run_program.h"
 #include "report/colours.h"
@@ -26,6 +27,7 @@ bool RunProcessing(Engine& engine) {
   };
   steps.convertSubpictures = [&engine, &run] { ConvertSubpictures(engine, run); };
   steps.subpictureCostPerVobByte = kSubpictureCostPerVobByte;
+  steps.prepareTracks = [&engine, &run] { PrepareTrackSubpictures(engine, run); };
   steps.startProgram = StartProgram;
   steps.programFolder = RunningProgramFolder();
   return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;

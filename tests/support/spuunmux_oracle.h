@@ -114,6 +114,7 @@ struct SpuunmuxEntry {
   double seconds = 0;           // end minus start
   int x = 0;
   int y = 0;
+  double start = 0;  // seconds from the start of the VOB file
 };
 
 inline double Seconds(const std::string& time) {
@@ -135,7 +136,7 @@ inline std::vector<SpuunmuxEntry> ReadSpuunmuxScript(const std::filesystem::path
     const std::smatch& m = *it;
     entries.push_back({m[1].str(), m[3].matched ? Seconds(m[3].str()) - Seconds(m[2].str()) : 0,
                        m[4].matched ? std::stoi(m[4].str()) : 0,
-                       m[5].matched ? std::stoi(m[5].str()) : 0});
+                       m[5].matched ? std::stoi(m[5].str()) : 0, Seconds(m[2].str())});
   }
   return entries;
 }

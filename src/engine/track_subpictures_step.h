@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tarvella {
+
+class Engine;
+struct RunData;
+
+// What the tracks' subpictures need before a script is written: every
+// subpicture stream of every track gets its final timing, and every
+// subtitle stream of the titles its subtitle list beside its bitmaps.
+void PrepareTrackSubpictures(Engine& engine, RunData& run);
+
+}  // namespace tarvella
