@@ -58,26 +58,48 @@ void WarnOfDamagedHighlights(LogSink& log, const Track& track, const HighlightLo
   }
 }
 
+// The display facts of the tracks of a run, which come in title set order:
+// the stream list of a title set is built once for all its title tracks.
+class TrackDisplayInfos {
+ public:
+  explicit TrackDisplayInfos(const IfoSet& ifo) : ifo_(ifo) {}
+
+  TrackDisplayInfo Of(const Track& track) {
+    const IfoEntry* entry = EntryOf(ifo_, track);
+    if (entry == nullptr) {
+      return {};
+    }
+    const SubpictureDomain domain = SubpictureDomainOf(*entry, track.domain);
+    if (track.domain == VobDomain::Menus) {
+      return {.category = domain.category, .streams = MenuStreamsOf(*entry, domain, track)};
+    }
+    if (entry != titleSet_) {
+      titleSet_ = entry;
+      titleSetStreams_ = BuildTitleSetStreamList(*entry);
+    }
+    return {.category = domain.category, .streams = titleSetStreams_};
+  }
+
+ private:
+  const IfoSet& ifo_;
+  const IfoEntry* titleSet_ = nullptr;
+  SubpictureStreamList titleSetStreams_;
+};
+
 }  // namespace
 
 TrackDisplayInfo DisplayInfoOf(const IfoSet& ifo, const Track& track) {
-  const IfoEntry* entry = EntryOf(ifo, track);
-  if (entry == nullptr) {
-    return {};
-  }
-  const SubpictureDomain domain = SubpictureDomainOf(*entry, track.domain);
-  return {.category = domain.category,
-          .streams = track.domain == VobDomain::Titles ? BuildTitleSetStreamList(*entry)
-                                                       : MenuStreamsOf(*entry, domain, track)};
+  return TrackDisplayInfos(ifo).Of(track);
 }
 
 void PrepareTrackHighlights(Engine& engine, RunData& run) {
   const bool paletteOne = engine.Settings().PaletteOne;
+  TrackDisplayInfos displayInfos(engine.Ifo());
   for (std::size_t i = 0; i < run.tracks.Count(); ++i) {
     Track& track = run.tracks.At(i);
     WarnOfDamagedHighlights(engine.Log(), track, LoadHighlights(track, track.videoFile));
     BindHighlights(track);
-    SetDisplayTexts(track, DisplayInfoOf(engine.Ifo(), track));
+    SetDisplayTexts(track, displayInfos.Of(track));
     ApplyScenePaletteRule(track, paletteOne);
   }
 }

@@ -95,4 +95,19 @@ void BindHighlights(Track& track) {
   }
 }
 
+std::vector<std::optional<std::string>> CellHighlightNames(const Track& track, int vobId,
+                                                           int cellId) {
+  std::vector<std::optional<std::string>> names;
+  for (const HighlightStream& stream : track.highlightStreams) {
+    for (const HighlightPlayItem& item : stream.items) {
+      if (item.record.vobId != static_cast<std::uint32_t>(vobId) ||
+          item.record.cellId != static_cast<std::uint32_t>(cellId)) {
+        continue;
+      }
+      names.push_back(item.bound ? std::optional(item.subpictureName) : std::nullopt);
+    }
+  }
+  return names;
+}
+
 }  // namespace tarvella

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "tracks/track_list.h"
 
@@ -34,5 +37,11 @@ HighlightLoad LoadHighlights(Track& track, const std::filesystem::path& videoFil
 // takes the entry's times and name, and its buttons are named after the
 // entry with "_b_" appended; an unmatched one stays unbound.
 void BindHighlights(Track& track);
+
+// For each highlight of the track met in the cell (vobId, cellId), in
+// order: the name of the subpicture bound to it, or nothing when it is
+// unbound. The navigation tree names the cell's buttons after these.
+std::vector<std::optional<std::string>> CellHighlightNames(const Track& track, int vobId,
+                                                           int cellId);
 
 }  // namespace tarvella

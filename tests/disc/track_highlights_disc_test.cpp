@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -119,6 +120,28 @@ TEST_F(TrackHighlightsDiscTest, MenuButtonsAreBoundNamedAndPlacedAsAuthored) {
     EXPECT_EQ(track.displayText, "Not Specified");
     EXPECT_EQ(track.subpictureStreams[0].displayText, "Normal");
   }
+}
+
+TEST_F(TrackHighlightsDiscTest, ADamagedHighlightFileGivesItsWholeRecordsAndAWarning) {
+  Demux("pal_4x3");
+  const fs::path file = scratch.path() / "VMG/Menu/vmg_v001c001.hlt2";
+  // One more record declared than the file holds.
+  std::fstream count(file, std::ios::binary | std::ios::in | std::ios::out);
+  char first = 0;
+  count.read(&first, 1);
+  count.seekp(0);
+  count.put(static_cast<char>(first + 1));
+  count.close();
+
+  PrepareTrackHighlights(engine, run);
+  const Track& track = TrackNamed("vmg_v001c001-t");
+  ASSERT_EQ(track.highlightStreams.size(), 1u);
+  EXPECT_EQ(track.highlightStreams[0].items.size(), static_cast<std::size_t>(first));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(std::any_of(host.log_lines.begin(), host.log_lines.end(), [](const LogLine& line) {
+    return line.caption.find("The highlight file of vmg_v001c001.m2v is damaged") !=
+           std::string::npos;
+  }));
 }
 
 struct TitleTextsCase {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,17 @@ TEST(BindHighlightsTest, SearchesEveryStreamInOrder) {
   track.SubpictureStreamOf(0x22).entries = {Entry("third_stream", 1, 1, 600, 0)};
   BindHighlights(track);
   EXPECT_EQ(track.highlightStreams[0].items[0].subpictureName, "second_stream");
+}
+
+TEST(CellHighlightNamesTest, NamesTheBoundSubpictureOfEachHighlightOfTheCell) {
+  Track track = MenuTrack({Entry("menu_01", 1, 1, 500, 0), Entry("menu_02", 1, 2, 500, 0)},
+                          {Highlight(1, 1, 0, 1000, 0, 1), Highlight(1, 2, 0, 1000, 0, 1),
+                           Highlight(1, 1, 2000, 3000, 5, 1)});
+  BindHighlights(track);
+  using Names = std::vector<std::optional<std::string>>;
+  EXPECT_EQ(CellHighlightNames(track, 1, 1), (Names{"menu_01", std::nullopt}));
+  EXPECT_EQ(CellHighlightNames(track, 1, 2), (Names{"menu_02"}));
+  EXPECT_EQ(CellHighlightNames(track, 2, 1), Names{});
 }
 
 class LoadHighlightsTest : public ::testing::Test {
