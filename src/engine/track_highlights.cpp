@@ -1,6 +1,7 @@
 #include "engine/track_highlights.h"
 
 #include <algorithm>
+#include <string>
 
 #include "demux/pgc_lists.h"
 #include "engine/engine.h"
@@ -46,8 +47,8 @@ void WarnOfDamagedHighlights(LogSink& log, const Track& track, const HighlightLo
   if (load.found && !load.complete) {
     log.LogMessage(LogCategory::Warning,
                    "The highlight file of " + track.videoFile.filename().string() +
-                       " is damaged: only its first " + std::to_string(load.loaded) +
-                       " highlights were loaded.",
+                       " is damaged: " + std::to_string(load.loaded) + " of its " +
+                       std::to_string(load.declared) + " highlights were loaded.",
                    colours::kRed);
   }
   if (load.removeError) {

@@ -1,6 +1,8 @@
 #include "tracks/highlight_binding.h"
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "tracks/highlight_file_reader.h"
 
@@ -76,6 +78,7 @@ HighlightLoad LoadHighlights(Track& track, const std::filesystem::path& videoFil
   HighlightLoad load{.found = true,
                      .complete = contents->complete,
                      .loaded = contents->records.size(),
+                     .declared = contents->declaredCount,
                      .removeError = {}};
   std::filesystem::remove(file, load.removeError);
   return load;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ struct HighlightLoad {
   // Every record the file's count declares was there in full.
   bool complete = true;
   std::size_t loaded = 0;
+  std::uint32_t declared = 0;  // the record count the file gives
   // Why the loaded file could not be deleted.
   std::error_code removeError;
 };

@@ -138,10 +138,11 @@ TEST_F(TrackHighlightsDiscTest, ADamagedHighlightFileGivesItsWholeRecordsAndAWar
   ASSERT_EQ(track.highlightStreams.size(), 1u);
   EXPECT_EQ(track.highlightStreams[0].items.size(), static_cast<std::size_t>(first));
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_TRUE(std::any_of(host.log_lines.begin(), host.log_lines.end(), [](const LogLine& line) {
-    return line.caption.find("The highlight file of vmg_v001c001.m2v is damaged") !=
-           std::string::npos;
-  }));
+  const std::string warning =
+      "The highlight file of vmg_v001c001.m2v is damaged: " + std::to_string(first) + " of its " +
+      std::to_string(first + 1) + " highlights were loaded.";
+  EXPECT_TRUE(std::any_of(host.log_lines.begin(), host.log_lines.end(),
+                          [&](const LogLine& line) { return line.caption.ends_with(warning); }));
 }
 
 struct TitleTextsCase {

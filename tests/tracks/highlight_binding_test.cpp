@@ -208,6 +208,7 @@ TEST_F(LoadHighlightsTest, ADamagedFileGivesItsWholeRecords) {
   EXPECT_TRUE(load.found);
   EXPECT_FALSE(load.complete);
   EXPECT_EQ(load.loaded, 1u);
+  EXPECT_EQ(load.declared, 2u);
   ASSERT_EQ(track.highlightStreams.at(0).items.size(), 1u);
   EXPECT_EQ(track.highlightStreams[0].items[0].record.endPtm, 100u);
 }
