@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -88,6 +89,9 @@ struct HighlightButton {
   std::uint8_t up = 0;
   std::uint8_t down = 0;
   std::array<std::uint8_t, 8> command{};
+  // Given when the highlight is bound to the subpicture that draws the
+  // button; the file does not store it.
+  std::string name;
 
   friend bool operator==(const HighlightButton&, const HighlightButton&) = default;
 };

@@ -11,7 +11,7 @@
 #include "ifo/vob_domain.h"
 #include "media/timecode.h"
 #include "tracks/demux_sinks.h"
-#include "tracks/highlight_record.h"
+#include "tracks/highlight_play_item.h"
 #include "tracks/subpicture_item.h"
 
 namespace tarvella {
@@ -85,7 +85,7 @@ struct TrackSubpictureStream {
 
 // The highlights of a menu track, loaded from its ".hlt2" file later.
 struct HighlightStream {
-  std::vector<HighlightRecord> items;
+  std::vector<HighlightPlayItem> items;
 
   friend bool operator==(const HighlightStream&, const HighlightStream&) = default;
 };
@@ -103,6 +103,9 @@ struct Track {
   int angleCount = 0;
   int titleSet = 0;  // 0 the VMG
   int vobId = 0;
+  // How the track's picture is shown: "Only Letterbox", "Only Panscan",
+  // "Both Panscan and Letterbox" or "Not Specified".
+  std::string displayText;
 
   // The stream of a sub-stream. A title track keeps its streams by
   // position (sub-stream - 32), the list extended as far as needed; a menu
