@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/run_data.h"
+#include "engine/track_highlights.h"
 #include "media/frame_rate.h"
 #include "script/subtitle_lists.h"
 #include "tracks/subpicture_stream_timing.h"
@@ -29,6 +30,8 @@ void PrepareTrackSubpictures(Engine& engine, RunData& run) {
     CorrectStreamTiming(track, run.tracks.SubpictureItems(), TimingOf(track, run.items), frameRate,
                         engine.Log());
   }
+  // The highlights take the final times of the subpictures they bind to.
+  PrepareTrackHighlights(engine, run);
   WriteSubtitleLists(run.tracks, frameRate, engine.Failures());
 }
 

@@ -331,14 +331,13 @@ TEST_F(ConvertCommandTest, TurnsTheDiscIntoItsProjectTreeAndLeavesTheSourceAlone
 
   EXPECT_EQ(FolderContents(disc_.parent_path()), sourceBefore);
   const std::vector<std::string> expected{
-      "VMG/Menu/vmg_v001c001.hlt2",
       "VMG/Menu/vmg_v001c001.m2v",
       "VMG/Menu/vmg_v001c001_20.bmp",
       "VMG/Menu/vmg_v001c001_80.ac3",
-      "VTS_01/Menu/m01_v001c001.hlt2",
       "VTS_01/Menu/m01_v001c001.m2v",
       "VTS_01/Menu/m01_v001c001_20.bmp",
       "VTS_01/Titles/t01_v001x004.m2v",
+      "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c001_20.sst",
       "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c001_20_0001.bmp",
       "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c002_20_0002.bmp",
       "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c003_20_0003.bmp",
@@ -663,10 +662,10 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
     }
   }
   // Three videos, two AC-3 and an MPEG audio stream, the bitmaps of the
-  // three subtitles and of the two menus; the menu highlights and the saved
+  // three subtitles and of the two menus; the subtitle list and the saved
   // log.
   EXPECT_EQ(kinds, (std::map<std::string, int>{
-                       {"video", 3}, {"audio", 3}, {"subpicture", 5}, {"other", 3}}));
+                       {"video", 3}, {"audio", 3}, {"subpicture", 5}, {"other", 2}}));
 
   const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
   const nlohmann::json& result = records.back().at("result");
@@ -674,8 +673,8 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
   EXPECT_EQ(result.at("exitStatus"), 0);
   EXPECT_EQ(result.at("projectFolder"), WithSeparator(project));
   EXPECT_EQ(result.at("files"), nlohmann::json::parse(R"({"video":3,"audio":3,"wav":0,
-                                                          "subpicture":5,"other":3})"));
-  EXPECT_EQ(result.at("filesWritten"), 14);
+                                                          "subpicture":5,"other":2})"));
+  EXPECT_EQ(result.at("filesWritten"), 13);
   EXPECT_EQ(result.at("bytes"), bytes);
   EXPECT_GE(result.at("elapsedSeconds").get<double>(), 0.0);
   const auto warnings = std::count_if(records.begin(), records.end(), [](const auto& record) {
@@ -690,9 +689,9 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
                        "Project:  " +
                        WithSeparator(project) +
                        "\n"
-                       "Files:    14 written, "))
+                       "Files:    13 written, "))
       << text;
-  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 5 subpicture, 3 other\n"), std::string::npos)
+  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 5 subpicture, 2 other\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Warnings: " + std::to_string(warnings) + "\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("Source:   intact\n")) << text;

@@ -88,8 +88,11 @@ TEST(HighlightDiscTest, MenuHighlightFilesHoldWhatTheNavigationPacksCarry) {
   const fs::path videoTs = TestDiscFolder("pal_4x3");
   std::ostringstream stdoutText;
   std::ostringstream err;
-  ASSERT_EQ(RunConvert({.source = videoTs, .destination = out.path()}, stdoutText, err),
-            kExitSuccess)
+  // Without the script step the highlight files stay as written.
+  ASSERT_EQ(
+      RunConvert({.source = videoTs, .destination = out.path(), .settings = {"AutoGenerate=0"}},
+                 stdoutText, err),
+      kExitSuccess)
       << err.str();
 
   struct Menu {
