@@ -67,26 +67,24 @@ std::vector<std::uint8_t> PixelsOf(std::span<const std::uint8_t> file, const Bit
   return pixels;
 }
 
-// The source's headers and palette, everything before its pixel data, with
-// the fields of the RLE8 pixel data that follows.
-std::vector<std::uint8_t> CompressedBitmap(std::span<const std::uint8_t> file,
-                                           const BitmapHeader& header,
-                                           std::span<const std::uint8_t> encoded) {
-  std::vector<std::uint8_t> out(file.begin(), file.begin() + header.pixelOffset);
+}  // namespace
+
+std::vector<std::uint8_t> Rle8Bitmap(std::span<const std::uint8_t> headersAndPalette,
+                                     std::uint32_t colourCount,
+                                     std::span<const std::uint8_t> encoded) {
+  std::vector<std::uint8_t> out(headersAndPalette.begin(), headersAndPalette.end());
   const auto store = [&out](std::size_t offset, std::uint64_t value, std::size_t width) {
     bmp::StoreField(out, offset, value, width);
   };
-  store(bmp::kFileSizeAt, header.pixelOffset + encoded.size(), 4);
+  store(bmp::kFileSizeAt, headersAndPalette.size() + encoded.size(), 4);
   store(bmp::kBitCountAt, kOutputBitCount, 2);
   store(bmp::kCompressionAt, bmp::kRle8, 4);
   store(bmp::kImageSizeAt, encoded.size(), 4);
   // The palette stays that of the source: with an 8-bit count a zero would claim 256 entries.
-  store(bmp::kColoursUsedAt, header.colourCount, 4);
+  store(bmp::kColoursUsedAt, colourCount, 4);
   out.insert(out.end(), encoded.begin(), encoded.end());
   return out;
 }
-
-}  // namespace
 
 RleCompressedBytes CompressBitmapBytesRLE(std::span<const std::uint8_t> file) {
   const std::optional<BitmapHeader> header = ReadBitmapHeader(file);
@@ -103,7 +101,8 @@ RleCompressedBytes CompressBitmapBytesRLE(std::span<const std::uint8_t> file) {
     return {RleCompressionResult::Malformed, {}};
   }
   const auto encoded = EncodeRle8(PixelsOf(file, *header), static_cast<std::size_t>(header->width));
-  return {RleCompressionResult::Compressed, CompressedBitmap(file, *header, encoded)};
+  return {RleCompressionResult::Compressed,
+          Rle8Bitmap(file.first(header->pixelOffset), header->colourCount, encoded)};
 }
 
 RleCompressionResult CompressBitmapRLE(const std::filesystem::path& source,

@@ -23,6 +23,13 @@ struct RleCompressedBytes {
   std::vector<std::uint8_t> bytes;
 };
 
+// A compressed bitmap: the source's headers and palette (everything before
+// its pixel data, `colourCount` palette entries) with the fields of the RLE8
+// pixel data `encoded`, followed by that data.
+std::vector<std::uint8_t> Rle8Bitmap(std::span<const std::uint8_t> headersAndPalette,
+                                     std::uint32_t colourCount,
+                                     std::span<const std::uint8_t> encoded);
+
 // The RLE8 form of a bitmap's bytes, as CompressBitmapRLE writes it; never
 // SourceUnreadable or WriteFailed.
 RleCompressedBytes CompressBitmapBytesRLE(std::span<const std::uint8_t> file);

@@ -14,18 +14,17 @@ constexpr std::size_t kBitCount = 4;
 constexpr std::size_t kPaletteColours = 16;
 constexpr std::size_t kPixelOffset = bmp::kHeadersSize + kPaletteColours * bmp::kPaletteEntrySize;
 
-void StoreHeaders(std::vector<std::uint8_t>& bytes, const IndexedPicture& picture,
-                  std::size_t imageSize) {
-  const auto store = [&bytes](std::size_t at, std::uint64_t value, std::size_t width) {
-    bmp::StoreField(bytes, at, value, width);
+void StoreHeaders(std::vector<std::uint8_t>& bytes, int width, int height, std::size_t imageSize) {
+  const auto store = [&bytes](std::size_t at, std::uint64_t value, std::size_t fieldWidth) {
+    bmp::StoreField(bytes, at, value, fieldWidth);
   };
   store(bmp::kSignatureAt, bmp::kSignature, 2);
-  store(bmp::kFileSizeAt, bytes.size(), 4);
+  store(bmp::kFileSizeAt, kPixelOffset + imageSize, 4);
   store(bmp::kPixelOffsetAt, kPixelOffset, 4);
   store(bmp::kInfoSizeAt, bmp::kInfoHeaderSize, 4);
-  store(bmp::kWidthAt, static_cast<std::uint32_t>(picture.width), 4);
+  store(bmp::kWidthAt, static_cast<std::uint32_t>(width), 4);
   // A positive height: the rows are stored bottom-up.
-  store(bmp::kHeightAt, static_cast<std::uint32_t>(picture.height), 4);
+  store(bmp::kHeightAt, static_cast<std::uint32_t>(height), 4);
   store(bmp::kPlanesAt, 1, 2);
   store(bmp::kBitCountAt, kBitCount, 2);
   store(bmp::kCompressionAt, bmp::kUncompressed, 4);
@@ -45,17 +44,32 @@ void StorePalette(std::vector<std::uint8_t>& bytes) {
 
 void StoreRows(std::vector<std::uint8_t>& bytes, const IndexedPicture& picture,
                std::size_t stride) {
+  const auto width = static_cast<std::size_t>(picture.width);
+  const std::span<const std::uint8_t> pixels(picture.pixels);
   for (int y = 0; y < picture.height; ++y) {
-    std::size_t at = kPixelOffset + static_cast<std::size_t>(picture.height - 1 - y) * stride;
-    for (int x = 0; x < picture.width; x += 2) {
-      const std::uint8_t left = picture.At(x, y) & 0x0F;
-      const std::uint8_t right = x + 1 < picture.width ? picture.At(x + 1, y) & 0x0F : 0;
-      bytes[at++] = static_cast<std::uint8_t>(left << 4 | right);
-    }
+    const std::size_t at = kPixelOffset + static_cast<std::size_t>(picture.height - 1 - y) * stride;
+    PackFourBitRow(pixels.subspan(static_cast<std::size_t>(y) * width, width),
+                   std::span<std::uint8_t>(bytes).subspan(at, stride));
   }
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> FourBitBitmapHeaders(int width, int height, std::size_t imageSize) {
+  std::vector<std::uint8_t> bytes(kPixelOffset, 0);
+  StoreHeaders(bytes, width, height, imageSize);
+  StorePalette(bytes);
+  return bytes;
+}
+
+void PackFourBitRow(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> row) {
+  std::size_t at = 0;
+  for (std::size_t x = 0; x < pixels.size(); x += 2) {
+    const std::uint8_t left = pixels[x] & 0x0F;
+    const std::uint8_t right = x + 1 < pixels.size() ? pixels[x + 1] & 0x0F : 0;
+    row[at++] = static_cast<std::uint8_t>(left << 4 | right);
+  }
+}
 
 std::vector<std::uint8_t> EncodeFourBitBitmap(const IndexedPicture& picture) {
   if (!picture.IsWellFormed()) {
@@ -63,9 +77,8 @@ std::vector<std::uint8_t> EncodeFourBitBitmap(const IndexedPicture& picture) {
   }
   const std::size_t stride = bmp::RowStride(static_cast<std::size_t>(picture.width), kBitCount);
   const std::size_t imageSize = stride * static_cast<std::size_t>(picture.height);
-  std::vector<std::uint8_t> bytes(kPixelOffset + imageSize, 0);
-  StoreHeaders(bytes, picture, imageSize);
-  StorePalette(bytes);
+  std::vector<std::uint8_t> bytes = FourBitBitmapHeaders(picture.width, picture.height, imageSize);
+  bytes.resize(kPixelOffset + imageSize, 0);
   StoreRows(bytes, picture, stride);
   return bytes;
 }

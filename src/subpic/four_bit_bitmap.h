@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -14,6 +17,14 @@ namespace tarvella {
 // four bytes, two pixels a byte with the left one in the high nibble. Empty
 // for a picture that is not well formed.
 std::vector<std::uint8_t> EncodeFourBitBitmap(const IndexedPicture& picture);
+
+// The part of that bitmap before its rows: headers and palette, for a
+// picture of `width` × `height` whose rows take `imageSize` bytes.
+std::vector<std::uint8_t> FourBitBitmapHeaders(int width, int height, std::size_t imageSize);
+
+// Packs one row of pixel values (0..15) into `row`: two a byte, the left one
+// in the high nibble; bytes beyond the pixels are left as they are.
+void PackFourBitRow(std::span<const std::uint8_t> pixels, std::span<std::uint8_t> row);
 
 // Writes that bitmap so that `file` is never left half written. False when
 // the picture is not well formed or the file cannot be written.

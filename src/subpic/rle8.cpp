@@ -11,7 +11,9 @@ constexpr std::uint8_t kEscape = 0;
 constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 
-void AppendLine(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> line) {
+}  // namespace
+
+void AppendRle8Runs(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> line) {
   std::size_t x = 0;
   while (x < line.size()) {
     const std::uint8_t value = line[x];
@@ -26,15 +28,17 @@ void AppendLine(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> li
   }
 }
 
-}  // namespace
+void AppendRle8LineEnd(std::vector<std::uint8_t>& out, bool lastLine) {
+  out.push_back(kEscape);
+  out.push_back(lastLine ? kEndOfBitmap : kEndOfLine);
+}
 
 std::vector<std::uint8_t> EncodeRle8(std::span<const std::uint8_t> pixels, std::size_t width) {
   std::vector<std::uint8_t> out;
   const std::size_t lines = width == 0 ? 0 : pixels.size() / width;
   for (std::size_t line = 0; line < lines; ++line) {
-    AppendLine(out, pixels.subspan(line * width, width));
-    out.push_back(kEscape);
-    out.push_back(line + 1 < lines ? kEndOfLine : kEndOfBitmap);
+    AppendRle8Runs(out, pixels.subspan(line * width, width));
+    AppendRle8LineEnd(out, line + 1 == lines);
   }
   if (lines == 0) {
     out.push_back(kEscape);

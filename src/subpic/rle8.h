@@ -13,4 +13,10 @@ namespace tarvella {
 // the last and (0, 1) after the last. `pixels` holds whole lines.
 std::vector<std::uint8_t> EncodeRle8(std::span<const std::uint8_t> pixels, std::size_t width);
 
+// The runs of one line, without its end code.
+void AppendRle8Runs(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> line);
+
+// The end code of a line: (0, 0), or (0, 1) after the last line.
+void AppendRle8LineEnd(std::vector<std::uint8_t>& out, bool lastLine);
+
 }  // namespace tarvella

@@ -3,10 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "subpic/bitmap_rle_compression.h"
-#include "subpic/four_bit_bitmap.h"
-#include "subpic/indexed_picture.h"
-#include "subpic/subpicture_frame_decoder.h"
+#include "subpic/frame_bitmap_encoder.h"
+#include "subpic/subpicture_frame.h"
 #include "subpic/whole_file.h"
 
 namespace tarvella {
@@ -15,27 +13,6 @@ namespace {
 
 // A unit's size field has 16 bits; a file far beyond that is no unit.
 constexpr std::uint64_t kMaxUnitFileSize = 1 << 20;
-
-// The pixel values 0..3 are the palette indexes of the key colours. The
-// bitmap is made whole in memory, compressed there when asked, and written
-// once.
-bool WriteBitmap(SubpictureBitmap frame, const std::filesystem::path& bitmapFile,
-                 bool rleCompression) {
-  IndexedPicture picture(frame.width, frame.height);
-  picture.pixels = std::move(frame.pixels);
-  std::vector<std::uint8_t> bytes = EncodeFourBitBitmap(picture);
-  if (bytes.empty()) {
-    return false;
-  }
-  if (rleCompression) {
-    RleCompressedBytes compressed = CompressBitmapBytesRLE(bytes);
-    if (compressed.result != RleCompressionResult::Compressed) {
-      return false;
-    }
-    bytes = std::move(compressed.bytes);
-  }
-  return WriteWholeFileReplacing(bitmapFile, bytes);
-}
 
 }  // namespace
 
@@ -62,16 +39,21 @@ UnitBitmapResult DecodeUnitBytesToBitmap(std::span<const std::uint8_t> unit,
   if (unit.empty()) {
     return result;
   }
-  DecodedSubpictureFrame decoded =
-      DecodeUnitToFrame(unit, frameSize.height, skipBitmap, options.decode, log, unitName);
-  result.cut = decoded.unit.cut;
-  result.colourWord = decoded.unit.colourWord;
-  result.contrastWord = decoded.unit.contrastWord;
-  if (!decoded.frame) {
+  const DecodedSubpictureUnit decoded = DecodeSubpictureUnit(unit, options.decode, log, unitName);
+  result.cut = decoded.cut;
+  result.colourWord = decoded.colourWord;
+  result.contrastWord = decoded.contrastWord;
+  if (skipBitmap) {
     result.status = UnitBitmapStatus::Skipped;
     return result;
   }
-  result.status = WriteBitmap(std::move(*decoded.frame), bitmapFile, options.rleCompression)
+  // The pixel values 0..3 are the palette indexes of the key colours. The
+  // bitmap is made whole in memory, compressed there when asked, and written
+  // once.
+  const std::vector<std::uint8_t> bytes = EncodeSubpictureFrameBitmap(
+      decoded.picture, decoded.decode.X1, decoded.decode.Y1,
+      SubpictureFrameSizeFor(frameSize.height, options.decode.frameRate), options.rleCompression);
+  result.status = !bytes.empty() && WriteWholeFileReplacing(bitmapFile, bytes)
                       ? UnitBitmapStatus::Written
                       : UnitBitmapStatus::WriteFailed;
   return result;
