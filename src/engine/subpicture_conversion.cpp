@@ -218,11 +218,14 @@ bool SubpictureConversion::ConvertUnit(std::span<const std::uint8_t> unit,
                           colours::kRed);
     return false;
   }
-  std::error_code error;
-  fs::create_directories(bitmap.parent_path(), error);
-  if (error) {
-    ports_.failures.Report(bitmap.parent_path(), OutputFailures::Kind::Create, error);
-    return false;
+  if (bitmap.parent_path() != madeFolder_) {
+    std::error_code error;
+    fs::create_directories(bitmap.parent_path(), error);
+    if (error) {
+      ports_.failures.Report(bitmap.parent_path(), OutputFailures::Kind::Create, error);
+      return false;
+    }
+    madeFolder_ = bitmap.parent_path();
   }
   ShowProgress(bitmap);
   const PictureSize videoSize = videoSizeOf_(static_cast<int>(record.titleSet));
@@ -280,18 +283,14 @@ void SubpictureConversion::SaveToStream(Track& track, const TSubPictureItem& ite
       track, item, {.subStream = subStream, .streamKey = streamKey, .setDisplayText = false});
   const fs::path items = SavedItemsFile(projectFolder_, track, stream.streamIndex);
   const fs::path entries = SavedEntriesFile(projectFolder_, track, stream.streamIndex);
-  if (const std::error_code error = AppendSavedItem(items, item)) {
-    ports_.failures.Report(items, OutputFailures::Kind::Write, error);
-  }
-  if (const std::error_code error =
-          AppendSavedEntry(entries, MakeSubpictureTrackEntry(item, item.startTime))) {
-    ports_.failures.Report(entries, OutputFailures::Kind::Write, error);
-  }
+  saved_.AppendItem(items, item);
+  saved_.AppendEntry(entries, MakeSubpictureTrackEntry(item, item.startTime));
   const auto trackIndex = static_cast<std::size_t>(&track - &tracks_.At(0));
   savedStreams_.emplace(trackIndex, stream.streamIndex);
 }
 
 void SubpictureConversion::ReloadSavedEntries() {
+  CloseSavedFiles();
   for (const auto& [trackIndex, streamIndex] : savedStreams_) {
     Track& track = tracks_.At(trackIndex);
     const fs::path file = SavedEntriesFile(projectFolder_, track, streamIndex);
@@ -310,7 +309,15 @@ void SubpictureConversion::ReloadSavedEntries() {
   }
 }
 
+void SubpictureConversion::CloseSavedFiles() {
+  for (const fs::path& file : saved_.Close()) {
+    ports_.failures.Report(file, OutputFailures::Kind::Write,
+                           std::make_error_code(std::errc::io_error));
+  }
+}
+
 void SubpictureConversion::ReloadSavedItems() {
+  CloseSavedFiles();
   for (const auto& [trackIndex, streamIndex] : savedStreams_) {
     const fs::path file = SavedItemsFile(projectFolder_, tracks_.At(trackIndex), streamIndex);
     if (!Exists(file)) {

@@ -14,6 +14,7 @@
 #include "report/log_sink.h"
 #include "report/progress_port.h"
 #include "subpic/unit_bitmap.h"
+#include "tracks/saved_subpicture_stream.h"
 #include "tracks/track_list.h"
 
 namespace tarvella {
@@ -73,6 +74,7 @@ class SubpictureConversion {
   std::filesystem::path UnitFileName(const SubpictureIndexRecord& record, int sequence) const;
   void ShowProgress(const std::filesystem::path& bitmap);
   void SaveToStream(Track& track, const TSubPictureItem& item, int subStream, int streamKey);
+  void CloseSavedFiles();
   void ReloadSavedEntries();
   void ReloadSavedItems();
 
@@ -86,6 +88,9 @@ class SubpictureConversion {
   std::int64_t unitsTotal_ = 0;
   // The (track, stream index) pairs whose items and entries were saved.
   std::set<std::pair<std::size_t, int>> savedStreams_;
+  SavedStreamFiles saved_;
+  // The folder the last bitmap went to: it need not be made again.
+  std::filesystem::path madeFolder_;
 };
 
 }  // namespace tarvella

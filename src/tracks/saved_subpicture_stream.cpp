@@ -30,17 +30,14 @@ class RecordWriter {
     bytes_ += text;
   }
 
-  std::error_code AppendTo(const std::filesystem::path& file) const {
+  // The record: its length, then its fields.
+  std::string Record() const {
     std::string record;
     const auto size = static_cast<std::uint32_t>(bytes_.size());
     for (int shift = 0; shift < 32; shift += 8) {
       record.push_back(static_cast<char>((size >> shift) & 0xFF));
     }
-    record += bytes_;
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out.write(record.data(), static_cast<std::streamsize>(record.size()));
-    out.close();
-    return out ? std::error_code{} : std::make_error_code(std::errc::io_error);
+    return record + bytes_;
   }
 
  private:
@@ -137,7 +134,30 @@ std::filesystem::path SavedEntriesFile(const std::filesystem::path& projectFolde
   return SavedFile(projectFolder, track, streamIndex, ".track");
 }
 
-std::error_code AppendSavedItem(const std::filesystem::path& file, const TSubPictureItem& item) {
+void SavedStreamFiles::Append(const std::filesystem::path& file, const std::string& record) {
+  auto [open, added] = open_.try_emplace(file);
+  if (added) {
+    open->second.open(file, std::ios::binary | std::ios::app);
+  }
+  if (!open->second.write(record.data(), static_cast<std::streamsize>(record.size()))) {
+    failed_.insert(file);
+  }
+}
+
+std::vector<std::filesystem::path> SavedStreamFiles::Close() {
+  for (auto& [file, stream] : open_) {
+    stream.close();
+    if (!stream) {
+      failed_.insert(file);
+    }
+  }
+  open_.clear();
+  std::vector<std::filesystem::path> failed(failed_.begin(), failed_.end());
+  failed_.clear();
+  return failed;
+}
+
+void SavedStreamFiles::AppendItem(const std::filesystem::path& file, const TSubPictureItem& item) {
   RecordWriter out;
   out.Text(item.name);
   out.Text(item.file.string());
@@ -180,7 +200,7 @@ std::error_code AppendSavedItem(const std::filesystem::path& file, const TSubPic
   out.Int(item.titleSet);
   out.Int(item.domainKey);
   out.Text(item.folderName);
-  return out.AppendTo(file);
+  Append(file, out.Record());
 }
 
 std::vector<TSubPictureItem> ReadSavedItems(const std::filesystem::path& file) {
@@ -232,8 +252,8 @@ std::vector<TSubPictureItem> ReadSavedItems(const std::filesystem::path& file) {
   });
 }
 
-std::error_code AppendSavedEntry(const std::filesystem::path& file,
-                                 const SubpictureTrackEntry& entry) {
+void SavedStreamFiles::AppendEntry(const std::filesystem::path& file,
+                                   const SubpictureTrackEntry& entry) {
   RecordWriter out;
   out.Text(entry.name);
   out.Time(entry.startTime);
@@ -246,7 +266,7 @@ std::error_code AppendSavedEntry(const std::filesystem::path& file,
   out.U32(entry.position);
   out.U32(entry.navPackCount);
   out.Int(entry.startMode ? 1 : 0);
-  return out.AppendTo(file);
+  Append(file, out.Record());
 }
 
 std::vector<SubpictureTrackEntry> ReadSavedEntries(const std::filesystem::path& file) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <system_error>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tracks/subpicture_item.h"
@@ -22,10 +25,28 @@ std::filesystem::path SavedItemsFile(const std::filesystem::path& projectFolder,
 std::filesystem::path SavedEntriesFile(const std::filesystem::path& projectFolder,
                                        const Track& track, int streamIndex);
 
-// Appends one record to the file, creating it when missing.
-std::error_code AppendSavedItem(const std::filesystem::path& file, const TSubPictureItem& item);
-std::error_code AppendSavedEntry(const std::filesystem::path& file,
-                                 const SubpictureTrackEntry& entry);
+// The records appended to the saved files of a conversion. A file is
+// created when missing and stays open until Close, so that thousands of
+// units cost one opening of each file.
+class SavedStreamFiles {
+ public:
+  SavedStreamFiles() = default;
+  SavedStreamFiles(const SavedStreamFiles&) = delete;
+  SavedStreamFiles& operator=(const SavedStreamFiles&) = delete;
+
+  void AppendItem(const std::filesystem::path& file, const TSubPictureItem& item);
+  void AppendEntry(const std::filesystem::path& file, const SubpictureTrackEntry& entry);
+
+  // Writes out and closes every file; the files that could not be written
+  // whole.
+  std::vector<std::filesystem::path> Close();
+
+ private:
+  void Append(const std::filesystem::path& file, const std::string& record);
+
+  std::map<std::filesystem::path, std::ofstream> open_;
+  std::set<std::filesystem::path> failed_;
+};
 
 // The records of a file in the order they were appended; a record cut short
 // ends the list.
