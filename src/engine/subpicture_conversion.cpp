@@ -124,13 +124,14 @@ bool SubpictureConversion::ConvertIndexFile(const fs::path& indexFile, bool inse
     stream.streamKey = ++key;
   }
 
+  Track* track = insert && !streams.empty() ? TrackOf(indexFile) : nullptr;
   bool complete = true;
   for (const auto& [subStream, stream] : streams) {
     if (ports_.cancelled()) {
       complete = false;
       break;
     }
-    if (!ConvertStream(indexFile, stream, insert)) {
+    if (!ConvertStream(indexFile, stream, track)) {
       complete = false;
     }
   }
@@ -147,8 +148,22 @@ bool SubpictureConversion::ConvertIndexFile(const fs::path& indexFile, bool inse
   return complete;
 }
 
+Track* SubpictureConversion::TrackOf(const fs::path& indexFile) {
+  fs::path trackName = indexFile.filename();
+  trackName.replace_extension();
+  Track* track = tracks_.Find(trackName.string() + "-t");
+  if (track == nullptr) {
+    ports_.log.LogMessage(LogCategory::Warning,
+                          fmt::format("No track {}-t for the subpictures of {}: their bitmaps "
+                                      "are written but not entered into a track.",
+                                      trackName.string(), indexFile.filename().string()),
+                          colours::kRed);
+  }
+  return track;
+}
+
 bool SubpictureConversion::ConvertStream(const fs::path& indexFile, const StreamUnits& stream,
-                                         bool insert) {
+                                         Track* track) {
   const fs::path supFile = StreamFileOf(indexFile, stream.subStream);
   if (!Exists(supFile)) {
     return true;
@@ -160,20 +175,6 @@ bool SubpictureConversion::ConvertStream(const fs::path& indexFile, const Stream
     return false;
   }
   const std::uintmax_t supSize = FileSizeOr0(supFile);
-
-  Track* track = nullptr;
-  if (insert) {
-    fs::path trackName = indexFile.filename();
-    trackName.replace_extension();
-    track = tracks_.Find(trackName.string() + "-t");
-    if (track == nullptr) {
-      ports_.log.LogMessage(LogCategory::Warning,
-                            fmt::format("No track {}-t for the subpictures of {}: their bitmaps "
-                                        "are written but not entered into a track.",
-                                        trackName.string(), indexFile.filename().string()),
-                            colours::kRed);
-    }
-  }
 
   bool complete = true;
   std::vector<std::uint8_t> unit;
@@ -197,7 +198,7 @@ bool SubpictureConversion::ConvertStream(const fs::path& indexFile, const Stream
     if (!ConvertUnit(unit, record, static_cast<int>(i) + 1, stream.streamKey, track)) {
       complete = false;
       // A bitmap that cannot be written now will not be written for the
-      // next units of the file either.
+      // next units of the stream either.
       if (!unit.empty()) {
         return false;
       }

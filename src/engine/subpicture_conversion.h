@@ -66,9 +66,13 @@ class SubpictureConversion {
 
  private:
   struct StreamUnits;
-  // The units of one stream that became bitmaps; false when one did not.
+  // The track the units of an index file are entered into; none, with a
+  // warning, when the track list lacks it.
+  Track* TrackOf(const std::filesystem::path& indexFile);
+  // The units of one stream become bitmaps, entered into `track` when there
+  // is one; false when one did not become a bitmap.
   bool ConvertStream(const std::filesystem::path& indexFile, const StreamUnits& stream,
-                     bool insert);
+                     Track* track);
   bool ConvertUnit(std::span<const std::uint8_t> unit, const SubpictureIndexRecord& record,
                    int sequence, int streamKey, Track* track);
   std::filesystem::path UnitFileName(const SubpictureIndexRecord& record, int sequence) const;

@@ -228,6 +228,7 @@ TEST_F(SubpictureConversionTest, NothingIsDeletedUnlessEveryBitmapWasWritten) {
 TEST_F(SubpictureConversionTest, UnitsWithoutTheirTrackAreWrittenButEnteredNowhere) {
   tracks_.At(0).name = "t01_v002c001-t";
   AddUnit(0x20, 1);
+  AddUnit(0x21, 1);
   ASSERT_TRUE(Convert());
   EXPECT_TRUE(fs::exists(StreamFolder(0x20) / "t01_v001c001_20_0001.bmp"));
   EXPECT_EQ(tracks_.SubpictureItems().Count(), 0u);
