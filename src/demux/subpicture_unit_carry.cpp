@@ -1,7 +1,5 @@
 #include "demux/subpicture_unit_carry.h"
 
-#include <utility>
-
 namespace tarvella {
 
 ClosedStreamFile UnitFileOf(const TVobStream& entry) {

@@ -17,7 +17,6 @@ class SubpictureUnitFill {
   // size bytes themselves is damage: such a unit counts as complete as soon
   // as its size is read, since nothing tells where it would end.
   bool Complete() const { return written_ >= 2 && written_ >= declaredSize_; }
-  std::uint64_t Written() const { return written_; }
 
  private:
   std::uint64_t written_ = 0;
