@@ -390,10 +390,7 @@ std::size_t TIFOData::WriteSubpicture(const PacketContext& packet,
   if (writeSupFiles_) {
     if (packet.HasPts) {
       const std::filesystem::path file = SubpictureUnitFile(subStream, unitNumber);
-      streamFiles_.Open(entry, "", file);
-      if (entry.stream) {
-        entry.stream->SetPictureSize(VideoSize());
-      }
+      streamFiles_.OpenUnit(entry, file, VideoSize());
       context_.trackList.RegisterSubpictureUnit(
           {file, subStream, state_->NavVobID, state_->NavCellID, unitNumber,
            static_cast<int>(entryIndex_), domain_, VideoSize(),
@@ -401,7 +398,7 @@ std::size_t TIFOData::WriteSubpicture(const PacketContext& packet,
            state_->PacketPts32, state_->NavPackCount,
            StreamDescription(titleSetStreams_, subStream), names_.Layout().TitleSetNumber()});
       ++unitNumber;
-    } else if (!entry.stream && entry.fileName.empty()) {
+    } else if (!entry.stream && entry.fileName.empty() && !streamFiles_.ResumeUnit(entry)) {
       // The stream's first packet carries no PTS: there is no unit to
       // continue.
       return 0;

@@ -44,7 +44,8 @@ PassStreamFiles::PassStreamFiles(DemuxContext& context, VobDomain domain, bool w
       segment_(segment),
       owner_{context.failures, context.closeHooks},
       streams_(owner_),
-      lpcmCarry_(context.log) {}
+      lpcmCarry_(context.log),
+      unitCarry_(owner_) {}
 
 void PassStreamFiles::StartPass() {
   segmentSerial_ = 0;
@@ -60,6 +61,7 @@ void PassStreamFiles::NewSegment() {
 
 void PassStreamFiles::EndVobFile(const std::filesystem::path& nextVobFile) {
   streams_.DropPcm(nextVobFile);
+  EndUnits(ContinuesVobSet(nextVobFile));
   streams_.CloseAll();
 }
 
@@ -68,6 +70,9 @@ void PassStreamFiles::CloseAll(const std::filesystem::path& nextVobFile) {
   // A .pcm file is only left unconverted when a VOB file follows that goes
   // on with it; after the last file of the set none does.
   streams_.DropPcm(nextVobFile);
+  // Nothing goes on with a subpicture unit after the pass.
+  EndUnits(false);
+  unitCarry_.ConvertAll();
   streams_.CloseAll();
   if (nextVobFile.empty()) {
     streams_.ConvertDroppedPcm();
@@ -93,21 +98,78 @@ PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::str
   if (metAgain && !IsPcmFile(entry.fileName)) {
     ReportMetAgain(entry.fileName, entry.fileName, true);
   }
-  if (subpicture && domain_ == VobDomain::Titles && context_.options.memoryManager == 2) {
-    // A complex disc keeps no subpicture file open: every payload is
-    // appended on its own.
+  if (AppendsWithoutOpenFile(entry)) {
     return metAgain                                           ? Opening::MetAgain
            : std::filesystem::exists(entry.fileName, ignored) ? Opening::Appended
                                                               : Opening::Created;
   }
-  entry.stream =
-      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.options.memoryManager);
-  entry.stream->SetConvertSupOnClose(writeSupFiles_);
-  entry.stream->SetConvertPcmOnClose(true);
+  OpenStream(entry);
   if (metAgain) {
     return Opening::MetAgain;
   }
   return !entry.stream->Existed() && !entry.stream->Failed() ? Opening::Created : Opening::Appended;
+}
+
+void PassStreamFiles::OpenStream(TVobStream& entry) {
+  entry.stream =
+      TVobFileStream::CreateAppend(entry.fileName, owner_, context_.options.memoryManager);
+  entry.stream->SetConvertSupOnClose(writeSupFiles_);
+  entry.stream->SetConvertPcmOnClose(true);
+}
+
+bool PassStreamFiles::AppendsWithoutOpenFile(const TVobStream& entry) const {
+  return IsSubpictureEntry(entry) && domain_ == VobDomain::Titles &&
+         context_.options.memoryManager == 2;
+}
+
+bool PassStreamFiles::HoldsUnitFile(const TVobStream& entry) const {
+  return writeSupFiles_ && IsSubpictureEntry(entry) && (entry.stream || !entry.fileName.empty());
+}
+
+void PassStreamFiles::OpenUnit(TVobStream& entry, const std::filesystem::path& file,
+                               PictureSize pictureSize) {
+  unitCarry_.Convert(entry.Key());
+  if (!entry.stream && HoldsUnitFile(entry)) {
+    ConvertUnitFile(entry);
+  }
+  Open(entry, "", file);
+  entry.unitFill = {};
+  entry.unitPictureSize = pictureSize;
+  if (entry.stream) {
+    entry.stream->SetPictureSize(pictureSize);
+  }
+}
+
+bool PassStreamFiles::ResumeUnit(TVobStream& entry) {
+  if (!unitCarry_.Resume(entry)) {
+    return false;
+  }
+  if (!AppendsWithoutOpenFile(entry)) {
+    OpenStream(entry);
+    entry.stream->SetPictureSize(entry.unitPictureSize);
+  }
+  return true;
+}
+
+void PassStreamFiles::EndUnits(bool setContinues) {
+  for (TVobStream& entry : streams_.Entries()) {
+    if (!HoldsUnitFile(entry)) {
+      continue;
+    }
+    if (setContinues && !entry.unitFill.Complete()) {
+      unitCarry_.Carry(entry);
+    } else if (!entry.stream) {
+      ConvertUnitFile(entry);
+    }
+    // An open unit file is converted when the stream set closes it.
+  }
+}
+
+void PassStreamFiles::ConvertUnitFile(TVobStream& entry) {
+  if (owner_.closeHooks.convertSup) {
+    owner_.closeHooks.convertSup(UnitFileOf(entry));
+  }
+  entry.fileName.clear();
 }
 
 bool PassStreamFiles::NoteStreamFile(const std::filesystem::path& file) {
@@ -159,6 +221,9 @@ void PassStreamFiles::AimPcmFile(TVobStream& entry, const LpcmFormat& format, bo
 }
 
 void PassStreamFiles::Write(TVobStream& entry, std::span<const std::uint8_t> bytes) {
+  if (HoldsUnitFile(entry)) {
+    entry.unitFill.Add(bytes);
+  }
   if (entry.stream) {
     entry.stream->Write(bytes);
   } else if (!entry.fileName.empty() && IsSubpictureEntry(entry)) {

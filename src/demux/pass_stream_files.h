@@ -11,6 +11,7 @@
 
 #include "demux/demux_segmenter.h"
 #include "demux/lpcm_group_carry.h"
+#include "demux/subpicture_unit_carry.h"
 #include "demux/vob_streams.h"
 #include "ifo/vob_domain.h"
 
@@ -20,8 +21,11 @@ struct DemuxContext;
 
 // The stream files a pass writes: opens each stream's file for the current
 // segment, notices a file that an earlier segment of the pass wrote (a
-// segment met again) and says so once, and aims each .pcm file at the WAV
-// file its samples go on in.
+// segment met again) and says so once, aims each .pcm file at the WAV file
+// its samples go on in, and converts each single-unit subpicture file once
+// its unit is over: when the next unit of its stream starts, at the end of
+// a VOB file unless the unit is incomplete and the next VOB file goes on
+// with the set, or at the end of the pass.
 class PassStreamFiles {
  public:
   // How Open found the file it opened.
@@ -54,6 +58,14 @@ class PassStreamFiles {
   // + suffix (or `file` when given).
   Opening Open(TVobStream& entry, const std::string& suffix,
                const std::filesystem::path& file = {});
+  // A subpicture unit starts in its own file: the stream's earlier unit is
+  // over.
+  void OpenUnit(TVobStream& entry, const std::filesystem::path& file, PictureSize pictureSize);
+  // A packet without a PTS, for an entry that holds no unit: the unit its
+  // stream left incomplete at the end of the previous VOB file goes on.
+  // False when there is none.
+  bool ResumeUnit(TVobStream& entry);
+
   // An earlier segment of the pass wrote `file`.
   bool WrittenByThisPass(const std::filesystem::path& file) const {
     return streamFileSegments_.contains(file);
@@ -83,6 +95,17 @@ class PassStreamFiles {
   // Notes that the current segment writes `file`; true when an earlier
   // segment of the pass wrote it.
   bool NoteStreamFile(const std::filesystem::path& file);
+  void OpenStream(TVobStream& entry);
+  // A complex disc keeps no title subpicture file open: every payload is
+  // appended on its own.
+  bool AppendsWithoutOpenFile(const TVobStream& entry) const;
+  // The entry writes a single-unit subpicture file.
+  bool HoldsUnitFile(const TVobStream& entry) const;
+  // The end of a VOB file: the entries' units are over, except incomplete
+  // ones when `setContinues`, which are carried into the next file.
+  void EndUnits(bool setContinues);
+  // Converts the unit file of an entry that keeps no file open.
+  void ConvertUnitFile(TVobStream& entry);
 
   DemuxContext& context_;
   VobDomain domain_;
@@ -91,6 +114,7 @@ class PassStreamFiles {
   StreamFileOwner owner_;
   TVobStreams streams_;
   LpcmGroupCarry lpcmCarry_;
+  SubpictureUnitCarry unitCarry_;
   // Counts the segments of the pass that opened new stream files.
   std::uint64_t segmentSerial_ = 0;
   // The segment that last wrote each stream file of the pass.

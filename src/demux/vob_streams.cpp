@@ -17,6 +17,14 @@ bool IsPcmFile(const TVobStream& entry) {
 
 }  // namespace
 
+bool ContinuesVobSet(const std::filesystem::path& nextVobFile) {
+  // VTS_nn_1 starts the titles and VTS_nn_0 holds the menus: only a file
+  // numbered 2 or above continues a set. The whole number counts, so that
+  // VTS_nn_10 continues VTS_nn_9 as well.
+  const std::optional<int> number = VobFileNumber(nextVobFile);
+  return number && *number >= 2;
+}
+
 TVobStream& TVobStreams::AddStream(std::uint32_t streamId, std::uint32_t subStreamId, int angle) {
   if (TVobStream* existing = FindExact(streamId, subStreamId, angle)) {
     return *existing;
@@ -81,11 +89,7 @@ std::size_t TVobStreams::CloseAll() {
 }
 
 void TVobStreams::DropPcm(const std::filesystem::path& nextVobFile) {
-  // VTS_nn_1 starts the titles and VTS_nn_0 holds the menus: only a file
-  // numbered 2 or above continues a set. The whole number counts, so that
-  // VTS_nn_10 continues VTS_nn_9 as well.
-  const std::optional<int> number = VobFileNumber(nextVobFile);
-  if (!number || *number < 2) {
+  if (!ContinuesVobSet(nextVobFile)) {
     return;
   }
   for (TVobStream& entry : entries_) {

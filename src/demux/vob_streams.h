@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "demux/subpicture_unit_fill.h"
 #include "demux/vob_file_stream.h"
 
 namespace tarvella {
@@ -37,9 +38,16 @@ struct TVobStream {
   // The current file's name when no file is kept open and every payload is
   // appended to it on its own.
   std::filesystem::path fileName;
+  // A single-unit subpicture file's unit: how much of it is written, and the
+  // picture size its bitmap is decoded with.
+  SubpictureUnitFill unitFill;
+  PictureSize unitPictureSize;
 
   TVobStreamKey Key() const { return {streamId, subStreamId, angle}; }
 };
+
+// `nextVobFile` goes on with the title set's VOB files read before it.
+bool ContinuesVobSet(const std::filesystem::path& nextVobFile);
 
 // The output streams of one pass over one domain of an IFO entry, at most one
 // per (stream id, sub-stream, angle). References to entries stay valid until
@@ -84,6 +92,7 @@ class TVobStreams {
   void ConvertDroppedPcm();
 
   std::size_t Count() const { return entries_.size(); }
+  std::deque<TVobStream>& Entries() { return entries_; }
   const std::deque<TVobStream>& Entries() const { return entries_; }
 
  private:

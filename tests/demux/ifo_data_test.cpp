@@ -5,7 +5,13 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "audio/wave_lib.h"
@@ -536,6 +542,108 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     [](const ::testing::TestParamInfo<MetAgainCase>& param) {
       return std::string(param.param.name);
+    });
+
+// Packets of sub-stream 0x20 for units cut over several packets: the first
+// with a PTS and the unit's size, a continuation without one.
+Bytes UnitStartPacket(std::uint16_t unitSize, std::size_t bytes, std::uint8_t first) {
+  Bytes unit = {0x20, static_cast<std::uint8_t>(unitSize >> 8),
+                static_cast<std::uint8_t>(unitSize & 0xFF)};
+  testing::Append(unit, testing::Counting(bytes - 2, first));
+  return testing::ElementaryPacket(0xBD, 0x80, testing::TimeStampField(0), unit);
+}
+
+Bytes UnitRestPacket(std::size_t bytes, std::uint8_t first) {
+  Bytes unit = {0x20};
+  testing::Append(unit, testing::Counting(bytes, first));
+  return testing::ElementaryPacket(0xBD, 0x00, {}, unit);
+}
+
+// A unit's bytes as its file holds them: its size, then counting bytes.
+Bytes UnitBytes(std::uint16_t unitSize, std::size_t bytes, std::uint8_t first) {
+  Bytes unit = {static_cast<std::uint8_t>(unitSize >> 8),
+                static_cast<std::uint8_t>(unitSize & 0xFF)};
+  testing::Append(unit, testing::Counting(bytes - 2, first));
+  return unit;
+}
+
+// The subpicture packets of a VOBU; empty ones are left out.
+using VobuPackets = std::pair<Bytes, Bytes>;
+
+struct UnitCarryCase {
+  const char* name;
+  // The subpicture packets of the one VOBU of VTS_01_1.VOB, and of
+  // VTS_01_2.VOB, which goes on with the same cell, when there is one.
+  VobuPackets firstFile;
+  std::optional<VobuPackets> secondFile;
+  // The files handed to the bitmap conversion, in order.
+  std::vector<Bytes> converted;
+};
+
+void PrintTo(const UnitCarryCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class UnitCarryTest
+    : public IfoDataTest,
+      public ::testing::WithParamInterface<std::tuple<UnitCarryCase, int /*MemoryManager*/>> {};
+
+// Every single-unit file is converted once, whole, whether its file is kept
+// open or appended to packet by packet, and whether its unit is cut by the
+// end of a VOB file or not; no .sup file stays.
+TEST_P(UnitCarryTest, EveryUnitIsConvertedOnceWithAllItsBytes) {
+  const auto& [test, memoryManager] = GetParam();
+  settings_.TitleMakeSup = false;
+  settings_.MemoryManager = memoryManager;
+  std::vector<Bytes> converted;
+  closeHooks_.convertSup = [&converted](const ClosedStreamFile& closed) {
+    std::ifstream in(closed.fileName, std::ios::binary);
+    converted.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    fs::remove(closed.fileName);
+  };
+  if (test.secondFile) {
+    WriteVob(scratch_.path() / "VTS_01_2.VOB",
+             {{1, 1, kVobuTicks, false, test.secondFile->first, test.secondFile->second}});
+  }
+  Demux({{1, 1, 0, false, test.firstFile.first, test.firstFile.second}}, 0);
+
+  EXPECT_EQ(converted, test.converted);
+  for (const auto& file : fs::recursive_directory_iterator(project_)) {
+    EXPECT_NE(file.path().extension(), ".sup") << file.path();
+  }
+  EXPECT_TRUE(log_.Warnings().empty()) << ::testing::PrintToString(log_.Warnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnitCarryTest,
+    ::testing::Combine(
+        ::testing::Values(UnitCarryCase{"AUnitInTwoPacketsOfOneFile",
+                                        {UnitStartPacket(16, 8, 0), UnitRestPacket(8, 6)},
+                                        std::nullopt,
+                                        {UnitBytes(16, 16, 0)}},
+                          UnitCarryCase{
+                              "TheRestInTheNextFileGoesOnInTheSameFile",
+                              {UnitStartPacket(16, 8, 0), {}},
+                              VobuPackets{UnitRestPacket(8, 6), UnitStartPacket(8, 8, 100)},
+                              {UnitBytes(16, 16, 0), UnitBytes(8, 8, 100)}},
+                          UnitCarryCase{"AUnitWhoseRestNeverComesIsConvertedAtTheEndOfThePass",
+                                        {UnitStartPacket(16, 8, 0), {}},
+                                        VobuPackets{},
+                                        {UnitBytes(16, 8, 0)}},
+                          UnitCarryCase{"ANewUnitEndsTheUnitWhoseRestNeverCame",
+                                        {UnitStartPacket(16, 8, 0), {}},
+                                        VobuPackets{UnitStartPacket(8, 8, 100), {}},
+                                        {UnitBytes(16, 8, 0), UnitBytes(8, 8, 100)}},
+                          // Nothing is left to continue: the stray packet is dropped.
+                          UnitCarryCase{"ACompleteUnitEndsWithItsFile",
+                                        {UnitStartPacket(8, 8, 0), {}},
+                                        VobuPackets{UnitRestPacket(8, 6), {}},
+                                        {UnitBytes(8, 8, 0)}}),
+        ::testing::Values(1, 2)),
+    [](const ::testing::TestParamInfo<std::tuple<UnitCarryCase, int>>& param) {
+      return std::string(std::get<0>(param.param).name) + "_MemoryManager" +
+             std::to_string(std::get<1>(param.param));
     });
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST_P(TitleSubtitleDiscTest, EveryUnitIsTheBitmapAndTimeSpuunmuxDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(Discs, TitleSubtitleDiscTest,
                          ::testing::Values(SubtitleCase{"pal_4x3", 0, 576, 25.0},
+                                           SubtitleCase{"large_subtitles", 0, 576, 25.0},
                                            SubtitleCase{"ntsc_16x9", 0, 480, 30000.0 / 1001.0},
                                            SubtitleCase{"ntsc_16x9", 1, 480, 30000.0 / 1001.0}),
                          [](const ::testing::TestParamInfo<SubtitleCase>& param) {
