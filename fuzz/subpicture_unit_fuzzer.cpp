@@ -1,14 +1,20 @@
 // Arbitrary bytes decoded as one subpicture unit and drawn into its frame.
 // The first byte chooses the options (see SelectOptions); the rest is the
-// unit as it would come from the disc.
+// unit as it would come from the disc. The bitmap file made from the area
+// alone, as the run writes it, must be the whole frame's encoded.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "report/log_sink.h"
+#include "subpic/bitmap_rle_compression.h"
+#include "subpic/four_bit_bitmap.h"
+#include "subpic/frame_bitmap_encoder.h"
+#include "subpic/indexed_picture.h"
 #include "subpic/subpicture_frame_decoder.h"
 
 namespace tarvella {
@@ -65,6 +71,24 @@ void CheckShape(const DecodedSubpictureFrame& decoded) {
   }
 }
 
+// The run's encoder against the whole frame, in both formats.
+void CheckBitmapFile(const DecodedSubpictureFrame& decoded) {
+  if (!decoded.frame) {
+    return;
+  }
+  const SubpictureBitmap& frame = *decoded.frame;
+  IndexedPicture picture(frame.width, frame.height);
+  picture.pixels = frame.pixels;
+  const std::vector<std::uint8_t> fourBit = EncodeFourBitBitmap(picture);
+  const SubpictureFrameSize size{frame.width, frame.height};
+  const TDecodeSupResult& area = decoded.unit.decode;
+  if (EncodeSubpictureFrameBitmap(decoded.unit.picture, area.X1, area.Y1, size, false) != fourBit ||
+      EncodeSubpictureFrameBitmap(decoded.unit.picture, area.X1, area.Y1, size, true) !=
+          CompressBitmapBytesRLE(fourBit).bytes) {
+    std::abort();
+  }
+}
+
 }  // namespace
 }  // namespace tarvella
 
@@ -79,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       DecodeUnitToFrame(std::span(data + 1, size - 1), call.videoHeight, call.skipBitmap,
                         call.options, log, "fuzzed unit");
   CheckShape(decoded);
+  CheckBitmapFile(decoded);
   return 0;
 }
