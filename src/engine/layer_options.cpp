@@ -54,4 +54,13 @@ UnitBitmapOptions UnitBitmapOptionsOf(const SettingsRecord& settings) {
   return options;
 }
 
+ScriptOptions ScriptOptionsOf(const SettingsRecord& settings) {
+  return ScriptOptions{
+      .scenaristVersion = settings.ScenaristVersion,
+      .nameAsFolder = settings.ScriptNameAsFolder,
+      .data = settings.Data,
+      .windowsProjectFolder = settings.ScenaristProjectFolder,
+  };
+}
+
 }  // namespace tarvella

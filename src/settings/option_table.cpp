@@ -100,6 +100,8 @@ const std::array kOptions = {
     Boolean("CorrectAC3Header", &R::CorrectAC3Header, "correct broken AC-3 headers"),
     Boolean("ScriptNameAsFolder", &R::ScriptNameAsFolder,
             "name the script after the project folder (off: script.scp)"),
+    Text("ScenaristProjectFolder", &R::ScenaristProjectFolder,
+         "Windows folder the project is copied to, for the script's file paths (empty: as now)"),
     Desktop(Integer("ActivePage", &R::ActivePage, 0, 6, "page the options dialog shows first"),
             "it belongs to the desktop program's options dialog"),
     Desktop({.name = kHistoryName,

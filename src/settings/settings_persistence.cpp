@@ -39,12 +39,12 @@ constexpr std::string_view kOptionsAfterHistory[] = {
 
 // Reading and writing take the last ones in different orders.
 constexpr std::string_view kLastOptionsRead[] = {
-    "TitleMode", "TitlePTSMode", "MenuMode", "MenuPTSMode", "AutoSaveLog", "MemoryManager",
-};
+    "TitleMode",     "TitlePTSMode",          "MenuMode", "MenuPTSMode", "AutoSaveLog",
+    "MemoryManager", "ScenaristProjectFolder"};
 
 constexpr std::string_view kLastOptionsWritten[] = {
-    "MenuMode", "MenuPTSMode", "TitleMode", "TitlePTSMode", "AutoSaveLog", "MemoryManager",
-};
+    "MenuMode",      "MenuPTSMode",           "TitleMode", "TitlePTSMode", "AutoSaveLog",
+    "MemoryManager", "ScenaristProjectFolder"};
 
 constexpr std::string_view kFolderCountName = "FolderCount";
 // The folder history's entries are this name and their position.

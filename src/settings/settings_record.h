@@ -40,6 +40,9 @@ struct SettingsRecord {
   int ScenaristVersion = 2;
   bool CorrectAC3Header = true;
   bool ScriptNameAsFolder = true;
+  // The Windows folder the project will be copied to, for the script's file
+  // paths; empty: where the files are now.
+  std::string ScenaristProjectFolder;
   int ActivePage = 0;
   // Recently used destination folders, oldest first.
   std::vector<std::string> FolderHistory;

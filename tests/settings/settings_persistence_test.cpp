@@ -70,6 +70,7 @@ SettingsRecord ChangedStoredOptions() {
   record.MenuPTSMode = 1;
   record.AutoSaveLog = 2;
   record.MemoryManager = 2;
+  record.ScenaristProjectFolder = "D:\\Projects\\MyDisc\\";
   return record;
 }
 
@@ -95,7 +96,7 @@ const std::vector<std::string> kIntegerValueNames = {
     "MenuMode",     "MenuPTSMode",        "AutoSaveLog",      "MemoryManager"};
 
 const std::vector<std::string> kStringValueNames = {"LastOpenProjectPath", "Scenarist",
-                                                    "LastFolder1"};
+                                                    "LastFolder1", "ScenaristProjectFolder"};
 
 class SettingsPersistenceTest : public ::testing::TestWithParam<StoreKind> {
  protected:
@@ -229,6 +230,8 @@ TEST_P(SettingsPersistenceTest, AMissingStringReadsAsEmpty) {
       {"LastOpenProjectPath", [](SettingsRecord& r) { r.LastOpenProjectPath.clear(); }},
       {"Scenarist", [](SettingsRecord& r) { r.Scenarist.clear(); }},
       {"LastFolder1", [](SettingsRecord& r) { r.FolderHistory.front().clear(); }},
+      // As in settings saved before the option existed.
+      {"ScenaristProjectFolder", [](SettingsRecord& r) { r.ScenaristProjectFolder.clear(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
