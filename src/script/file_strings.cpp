@@ -27,6 +27,10 @@ ScriptFileError::ScriptFileError(fs::path file, Kind kind, std::error_code error
       error_(error) {}
 
 void TFileStrings::Create(const fs::path& file) {
+  if (out_.is_open()) {
+    out_.close();
+  }
+  out_.clear();
   file_ = file;
   lossyTexts_.clear();
   std::error_code error;
@@ -44,17 +48,18 @@ void TFileStrings::Create(const fs::path& file) {
 }
 
 void TFileStrings::Add(std::string_view line) {
+  Add(0, line);
+}
+
+void TFileStrings::Add(int depth, std::string_view line) {
   const Windows1252Text text = ToWindows1252(line);
   if (text.lossy) {
     WarnLoss(line);
   }
-  Write(text.bytes);
-  Write(kLineEnd);
-}
-
-void TFileStrings::Add(int depth, std::string_view line) {
-  Write(Indent(depth));
-  Add(line);
+  std::string bytes = Indent(depth);
+  bytes.reserve(bytes.size() + text.bytes.size() + kLineEnd.size());
+  bytes.append(text.bytes).append(kLineEnd);
+  Write(bytes);
 }
 
 void TFileStrings::Close() {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/memory_settings_store.h"
 #include "script/script_types.h"
 #include "support/fake_drive_roots.h"
+#include "support/file_text.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
 #include "support/script_grammar.h"
@@ -19,11 +19,6 @@ namespace tarvella {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ScriptGenerationTest : public ::testing::Test {
  protected:
@@ -62,7 +57,7 @@ TEST_F(ScriptGenerationTest, WithoutDataTheScriptHoldsOnlyTheVersionBlock) {
 
   EXPECT_EQ(script, scratch.path() / "MyDisc" / "MyDisc.scp");
   EXPECT_TRUE(prepared);
-  EXPECT_EQ(Bytes(script),
+  EXPECT_EQ(testing::FileText(script),
             "Object=Version\r\n{\r\n\tName=MODIFIER VERSION\r\n\tMajor Version=1\r\n"
             "\tMinor Version=2\r\n\tBug Fix Version=0\r\n\tData Format Version=4\r\n"
             "\tBuild Version=19980918\r\n\tEdition Version=1000\r\n}\r\n");
@@ -92,7 +87,7 @@ TEST_F(ScriptGenerationTest, WritesTheDataFolderThenAppendsTheUsersFiles) {
 
   EXPECT_EQ(script.filename(), "script.scp");
   EXPECT_EQ(order, (std::vector<std::string>{"prepare", "data folder"}));
-  const std::string text = Bytes(script);
+  const std::string text = testing::FileText(script);
   EXPECT_NE(text.find("\tData Format Version=5\r\n"), std::string::npos);
   EXPECT_NE(text.find("}\r\nObject=Data Folder\r\n{\r\n\tName=Data\r\n\tData=List\r\n\t{\r\n"
                       "\t\tItem=Data Folder\r\n\t\t{\r\n\t\t\tName=VTS01\r\n\t\t}\r\n\t}\r\n}\r\n"

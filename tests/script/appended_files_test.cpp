@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ifo/recording_log.h"
 #include "platform/private_temp_folder.h"
+#include "support/file_text.h"
 #include "support/scratch_folder.h"
 
 #ifndef _WIN32
@@ -18,11 +18,6 @@ namespace tarvella {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void Put(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -51,7 +46,7 @@ TEST_F(AppendedFilesTest, AppendsEachInOrderByteForByteAndDeletesIt) {
   Put(folder / "fp.txt", large);
   // vm.txt is missing: that is no message.
   AppendUserScriptFiles(script, folder, log);
-  EXPECT_EQ(Bytes(script), "}\r\n" + large + "se\n");
+  EXPECT_EQ(testing::FileText(script), "}\r\n" + large + "se\n");
   EXPECT_FALSE(fs::exists(folder / "fp.txt"));
   EXPECT_FALSE(fs::exists(folder / "se.txt"));
   EXPECT_TRUE(log.lines.empty());
@@ -60,7 +55,7 @@ TEST_F(AppendedFilesTest, AppendsEachInOrderByteForByteAndDeletesIt) {
 TEST_F(AppendedFilesTest, NothingToAppendLeavesTheScriptAlone) {
   AppendUserScriptFiles(script, folder, log);
   AppendUserScriptFiles(script, fs::path(), log);
-  EXPECT_EQ(Bytes(script), "}\r\n");
+  EXPECT_EQ(testing::FileText(script), "}\r\n");
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -72,9 +67,9 @@ TEST_F(AppendedFilesTest, ASymbolicLinkIsNeitherFollowedNorDeleted) {
   Put(target, "someone else's text");
   fs::create_symlink(target, folder / "vm.txt");
   AppendUserScriptFiles(script, folder, log);
-  EXPECT_EQ(Bytes(script), "}\r\n");
+  EXPECT_EQ(testing::FileText(script), "}\r\n");
   EXPECT_TRUE(fs::is_symlink(folder / "vm.txt"));
-  EXPECT_EQ(Bytes(target), "someone else's text");
+  EXPECT_EQ(testing::FileText(target), "someone else's text");
   ASSERT_EQ(log.Warnings().size(), 1U);
   EXPECT_NE(log.Warnings()[0].find("vm.txt"), std::string::npos);
 }
@@ -82,7 +77,7 @@ TEST_F(AppendedFilesTest, ASymbolicLinkIsNeitherFollowedNorDeleted) {
 TEST_F(AppendedFilesTest, AFolderInTheFilesPlaceIsLeftAlone) {
   fs::create_directory(folder / "fp.txt");
   AppendUserScriptFiles(script, folder, log);
-  EXPECT_EQ(Bytes(script), "}\r\n");
+  EXPECT_EQ(testing::FileText(script), "}\r\n");
   EXPECT_TRUE(fs::is_directory(folder / "fp.txt"));
 }
 
@@ -96,7 +91,7 @@ TEST_F(AppendedFilesTest, AFileOfAnotherUserIsNeitherTakenNorDeleted) {
   }
   ASSERT_EQ(::chown(file.c_str(), 4242, 4242), 0);
   AppendUserScriptFiles(script, folder, log);
-  EXPECT_EQ(Bytes(script), "}\r\n");
+  EXPECT_EQ(testing::FileText(script), "}\r\n");
   EXPECT_TRUE(fs::exists(file));
   EXPECT_EQ(log.Warnings().size(), 1U);
 }

@@ -3,22 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ifo/recording_log.h"
 #include "script/windows_1252.h"
+#include "support/file_text.h"
 #include "support/scratch_folder.h"
 
 namespace tarvella {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(Windows1252Test, KeepsWhatThePageHoldsAndMarksTheRest) {
   const struct {
@@ -59,7 +54,7 @@ TEST(FileStringsTest, WritesIndentedLinesInTheCodePageEndingInCrLf) {
   WriteEmptyBlock(writer, 1, "Data", "List");
   CloseBlock(writer, 0);
   writer.Close();
-  EXPECT_EQ(Bytes(file),
+  EXPECT_EQ(testing::FileText(file),
             "Object=Version\r\n{\r\n\tName=caf\xE9 \x80\r\n\tData=List\r\n\t{\r\n\t}\r\n}\r\n");
   EXPECT_TRUE(log.lines.empty());
 }
@@ -75,7 +70,7 @@ TEST(FileStringsTest, NamesEachTextThatLostACharacterOnce) {
   writer.Add(2, cjk);
   writer.Add("Name=plain");
   writer.Close();
-  EXPECT_EQ(Bytes(file), "\t\tFile=/p/?.m2v\r\n\t\tFile=/p/?.m2v\r\nName=plain\r\n");
+  EXPECT_EQ(testing::FileText(file), "\t\tFile=/p/?.m2v\r\n\t\tFile=/p/?.m2v\r\nName=plain\r\n");
   ASSERT_EQ(log.Warnings().size(), 1U);
   EXPECT_NE(log.Warnings()[0].find(cjk), std::string::npos) << log.Warnings()[0];
 }
@@ -89,7 +84,7 @@ TEST(FileStringsTest, CreateTruncatesAnEarlierScript) {
   writer.Create(file);
   writer.Add("}");
   writer.Close();
-  EXPECT_EQ(Bytes(file), "}\r\n");
+  EXPECT_EQ(testing::FileText(file), "}\r\n");
 }
 
 TEST(FileStringsTest, AFileThatCannotBeCreatedIsAnError) {

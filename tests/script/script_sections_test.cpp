@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ifo/recording_log.h"
 #include "script/script_file_name.h"
+#include "support/file_text.h"
 #include "support/scratch_folder.h"
 #include "support/script_grammar.h"
 
@@ -25,8 +25,7 @@ std::string Written(const std::function<void(TFileStrings&)>& write) {
   writer.Create(file);
   write(writer);
   writer.Close();
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing::FileText(file);
 }
 
 std::string VersionBlock(int version) {
