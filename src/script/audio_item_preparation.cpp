@@ -49,7 +49,7 @@ void WarnDifference(LogSink& log, const TAudioItem& item, const std::string& wha
                     const std::string& file, const std::string& stated) {
   log.LogMessage(LogCategory::Warning,
                  "Audio " + item.file.string() + ": the file's " + what + " is " + file + ", not " +
-                     stated + " as the disc's attributes say; the script lists the file's.",
+                     stated + " as the disc says; the script lists the file's.",
                  colours::kRed);
 }
 
@@ -95,7 +95,10 @@ AudioFacts PrepareWav(TAudioItem& item, const DataPreparationOptions& options, L
   if (header.channels != 0) {
     TakeFileValue(item, item.channels, header.channels, "channel count", log);
   }
-  if (header.bitsPerSample != 0) {
+  // The conversion itself writes 20-bit samples as 24-bit ones: no contradiction.
+  if (item.quantization == 20 && header.bitsPerSample == 24) {
+    item.quantization = 24;
+  } else if (header.bitsPerSample != 0) {
     TakeFileValue(item, item.quantization, header.bitsPerSample, "bits per sample", log);
   }
   if (header.sampleRate != 0) {

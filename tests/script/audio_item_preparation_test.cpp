@@ -122,8 +122,8 @@ TEST_F(AudioItemPreparationTest, DtsFileGivesItsArrangementAndItsChannelsWin) {
       Logged("Type: DTS / Time: 00:00:00.13 / Channels: C + L + R + SL + SR / Bit rate: 754 Kbps"));
   EXPECT_EQ(log.Warnings(),
             std::vector<std::string>{"Audio " + file.string() +
-                                     ": the file's channel count is 6, not 2 as the disc's "
-                                     "attributes say; the script lists the file's."});
+                                     ": the file's channel count is 6, not 2 as the disc says; "
+                                     "the script lists the file's."});
 }
 
 TEST_F(AudioItemPreparationTest, WavFileGivesDurationBitRateAndItsSampleFormat) {
@@ -134,7 +134,14 @@ TEST_F(AudioItemPreparationTest, WavFileGivesDurationBitRateAndItsSampleFormat) 
   TAudioItem& item = Add("a_a0.wav", bytes, AudioItemType::Pcm, 2);
   item.samplingRate = 48;
   item.quantization = 20;
+  // 20-bit LPCM, which the conversion writes as 24-bit samples.
+  const auto wideHeader = PcmWavHeader(2, 96000, 24, 6, 0).Encode();
+  TAudioItem& wide =
+      Add("a_a1.wav", Bytes(wideHeader.begin(), wideHeader.end()), AudioItemType::Pcm, 2);
+  wide.samplingRate = 96;
+  wide.quantization = 20;
   ASSERT_TRUE(Prepare());
+  EXPECT_EQ(store.AudioItems()[1].quantization, 24);
   const TAudioItem& prepared = store.AudioItems()[0];
   EXPECT_EQ(prepared.bitRate, 1536000);
   EXPECT_EQ(prepared.quantization, 16);
@@ -157,10 +164,10 @@ TEST_F(AudioItemPreparationTest, MpegAudioFileAndAFormatTheAttributesGotWrong) {
   // 25 frames of 1152 samples are 0.6 s.
   EXPECT_EQ(item.endTime, (TTimeCode{0, 0, 1, 14}));
   EXPECT_TRUE(Logged("Type: MPA / Time: 00:00:00.15 / Channels: 2 / Bit rate: 224 Kbps"));
-  EXPECT_EQ(log.Warnings(), std::vector<std::string>{
-                                "Audio " + file.string() +
-                                ": the file's format is MPEG, not AC3 as the disc's attributes "
-                                "say; the script lists the file's."});
+  EXPECT_EQ(log.Warnings(),
+            std::vector<std::string>{"Audio " + file.string() +
+                                     ": the file's format is MPEG, not AC3 as the disc says; the "
+                                     "script lists the file's."});
 }
 
 TEST_F(AudioItemPreparationTest, MissingFileAndCancel) {
