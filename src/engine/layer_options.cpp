@@ -54,4 +54,14 @@ UnitBitmapOptions UnitBitmapOptionsOf(const SettingsRecord& settings) {
   return options;
 }
 
+DataPreparationOptions DataPreparationOptionsOf(const SettingsRecord& settings) {
+  return DataPreparationOptions{
+      .videoProcess = settings.VideoProcess,
+      .addSequenceEnd = settings.AddSE,
+      .correctAC3Header = settings.CorrectAC3Header,
+      .frameRate = DefaultFrameRate(),
+      .slideShowColour = settings.LogColorSlideShow,
+  };
+}
+
 }  // namespace tarvella
