@@ -54,6 +54,16 @@ UnitBitmapOptions UnitBitmapOptionsOf(const SettingsRecord& settings) {
   return options;
 }
 
+DataPreparationOptions DataPreparationOptionsOf(const SettingsRecord& settings) {
+  return DataPreparationOptions{
+      .videoProcess = settings.VideoProcess,
+      .addSequenceEnd = settings.AddSE,
+      .correctAC3Header = settings.CorrectAC3Header,
+      .frameRate = DefaultFrameRate(),
+      .slideShowColour = settings.LogColorSlideShow,
+  };
+}
+
 ScriptOptions ScriptOptionsOf(const SettingsRecord& settings) {
   return ScriptOptions{
       .scenaristVersion = settings.ScenaristVersion,

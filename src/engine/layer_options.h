@@ -2,6 +2,7 @@
 
 #include "demux/demux_options.h"
 #include "project/demux_mode.h"
+#include "script/data_preparation_ports.h"
 #include "script/script_options.h"
 #include "settings/settings_record.h"
 #include "subpic/unit_bitmap.h"
@@ -24,6 +25,10 @@ DemuxOptions DemuxOptionsOf(const SettingsRecord& settings);
 // The contrasts, effect parsing and `RLECompression` at the disc's default
 // frame rate.
 UnitBitmapOptions UnitBitmapOptionsOf(const SettingsRecord& settings);
+
+// `VideoProcess`, `AddSE`, `CorrectAC3Header` and the slide show colour at
+// the disc's default frame rate.
+DataPreparationOptions DataPreparationOptionsOf(const SettingsRecord& settings);
 
 // `ScenaristVersion`, `ScriptNameAsFolder`, `Data` and
 // `ScenaristProjectFolder`.

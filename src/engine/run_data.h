@@ -5,6 +5,7 @@
 #include "project/title_subfolder_lists.h"
 #include "report/log_sink.h"
 #include "script/data_items.h"
+#include "tracks/blank_stubs.h"
 #include "tracks/track_list.h"
 #include "vob/vob_scanner_registry.h"
 
@@ -21,6 +22,8 @@ struct RunData {
   PgcPaletteList palettes;
   TitleSubfolderLists subfolders;
   SubpictureIndexFiles subpictureIndex;
+  // The stand-in subpictures of the title tracks, for the script.
+  std::vector<BlankEntry> blanks;
 };
 
 }  // namespace tarvella

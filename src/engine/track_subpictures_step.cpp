@@ -5,6 +5,7 @@
 #include "engine/track_highlights.h"
 #include "media/frame_rate.h"
 #include "script/subtitle_lists.h"
+#include "tracks/blank_stubs.h"
 #include "tracks/subpicture_stream_timing.h"
 
 namespace tarvella {
@@ -25,10 +26,14 @@ TrackTiming TimingOf(const Track& track, const DataItemStore& items) {
 
 void PrepareTrackSubpictures(Engine& engine, RunData& run) {
   const double frameRate = DefaultFrameRate();
+  const bool blankStubs = engine.Settings().SubStrBlankBmpInsert;
   for (std::size_t index = 0; index < run.tracks.Count(); ++index) {
     Track& track = run.tracks.At(index);
-    CorrectStreamTiming(track, run.tracks.SubpictureItems(), TimingOf(track, run.items), frameRate,
-                        engine.Log());
+    const TrackTiming timing = TimingOf(track, run.items);
+    CorrectStreamTiming(track, run.tracks.SubpictureItems(), timing, frameRate, engine.Log());
+    if (blankStubs) {
+      InsertBlankStubs(track, run.tracks.SubpictureItems(), run.blanks, timing.end, frameRate);
+    }
   }
   // The highlights take the final times of the subpictures they bind to.
   PrepareTrackHighlights(engine, run);

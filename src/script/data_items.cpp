@@ -22,17 +22,11 @@ bool IsLpcmFile(const std::filesystem::path& file) {
   return file.extension() == ".pcm";
 }
 
-// The bit rates the script gives an encoded video before its analysis.
-struct BitRateFloor {
-  std::int64_t average;
-  std::int64_t minimum;
-};
+}  // namespace
 
 BitRateFloor BitRateFloorOf(bool mpeg2) {
   return mpeg2 ? BitRateFloor{6000000, 4000000} : BitRateFloor{1856000, 1856000};
 }
-
-}  // namespace
 
 int DomainKey(VobDomain domain, int titleSetNumber) {
   return domain == VobDomain::Menus ? 0 : titleSetNumber;
@@ -173,6 +167,8 @@ const TAudioItem* DataItemStore::FindAudioItem(std::string_view name) const {
 void DataItemStore::Clear() {
   video_.clear();
   audio_.clear();
+  slideShows_.clear();
+  prepared_ = false;
 }
 
 }  // namespace tarvella

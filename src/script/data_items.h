@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "demux/item_registrar.h"
 #include "ifo/video_attributes.h"
 #include "media/timecode.h"
 #include "report/log_sink.h"
+#include "script/slide_show.h"
 
 namespace tarvella {
 
@@ -85,6 +87,13 @@ struct DataItemContext {
   bool dropFrame = false;
 };
 
+// The average and minimum bit rates the script gives an encoded video.
+struct BitRateFloor {
+  std::int64_t average;
+  std::int64_t minimum;
+};
+BitRateFloor BitRateFloorOf(bool mpeg2);
+
 // 0 for a menu, the title set number for a title: items of one title set are
 // grouped by it into the menu and titles folders of the script.
 int DomainKey(VobDomain domain, int titleSetNumber);
@@ -122,6 +131,15 @@ class DataItemStore : public ItemRegistrar {
   // Forgets every item, for the next project.
   void Clear();
 
+  // The items are prepared for the script once per run, before the first
+  // script is written.
+  bool Prepared() const { return prepared_; }
+  void MarkPrepared() { prepared_ = true; }
+
+  // The slide shows the preparation cut into stills, in the order found.
+  const std::vector<SlideShow>& SlideShows() const { return slideShows_; }
+  void AddSlideShow(SlideShow slideShow) { slideShows_.push_back(std::move(slideShow)); }
+
  private:
   int DropTypeOf(VobDomain domain, int recordedDropType) const;
 
@@ -129,6 +147,8 @@ class DataItemStore : public ItemRegistrar {
   DataItemContext context_;
   std::vector<TVideoItem> video_;
   std::vector<TAudioItem> audio_;
+  std::vector<SlideShow> slideShows_;
+  bool prepared_ = false;
 };
 
 }  // namespace tarvella

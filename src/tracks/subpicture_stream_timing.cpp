@@ -1,5 +1,7 @@
 #include "tracks/subpicture_stream_timing.h"
 
+#include "tracks/subpicture_frame_clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,29 +14,6 @@ namespace tarvella {
 
 namespace {
 
-// Subpicture times counted in whole frames of their time code: 25 a second
-// on a PAL disc, 30 on an NTSC one, whose time codes run at 30 frames.
-class FrameClock {
- public:
-  explicit FrameClock(double frameRate) : rate_(std::nearbyint(frameRate)) {}
-
-  std::int64_t Count(TTimeCode time) const { return TimeCodeToFrames(time, rate_); }
-
-  TTimeCode Time(std::int64_t frames) const {
-    constexpr std::int64_t kMost = std::numeric_limits<std::uint32_t>::max();
-    return FramesToTimeCode(static_cast<std::uint32_t>(std::clamp<std::int64_t>(frames, 0, kMost)),
-                            rate_);
-  }
-
-  // A time span of at least one frame: one worked out from times in the
-  // wrong order, or shortened below zero, would otherwise be empty or wrap
-  // to hours.
-  TTimeCode Span(std::int64_t frames) const { return Time(std::max<std::int64_t>(frames, 1)); }
-
- private:
-  double rate_;
-};
-
 using Entries = std::vector<SubpictureTrackEntry>;
 
 TSubPictureItem* ItemOf(const SubpictureTrackEntry& entry, SubpictureItemList& items) {
@@ -45,7 +24,7 @@ TSubPictureItem* ItemOf(const SubpictureTrackEntry& entry, SubpictureItemList& i
 // until the track ends and through its last frame; a unit with a stop time
 // is shown one frame longer than it says, and its item writes the stop.
 void SetDurations(Entries& entries, SubpictureItemList& items, TTimeCode trackEnd,
-                  const FrameClock& clock) {
+                  const SubpictureFrameClock& clock) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SubpictureTrackEntry& entry = entries[i];
     const std::int64_t shown = clock.Count(entry.duration);
@@ -62,7 +41,7 @@ void SetDurations(Entries& entries, SubpictureItemList& items, TTimeCode trackEn
   }
 }
 
-void MoveOntoTitle(Entries& entries, TTimeCode trackStart, const FrameClock& clock) {
+void MoveOntoTitle(Entries& entries, TTimeCode trackStart, const SubpictureFrameClock& clock) {
   for (SubpictureTrackEntry& entry : entries) {
     entry.startTime = entry.startMode
                           ? trackStart
@@ -81,8 +60,8 @@ void LogCorrection(LogSink& log, std::string_view correction, const SubpictureTr
 
 // Two units cannot start on the same frame: the first is cut to two
 // frames and the second starts one frame later.
-void SeparateSameStarts(Entries& entries, SubpictureItemList& items, const FrameClock& clock,
-                        LogSink& log) {
+void SeparateSameStarts(Entries& entries, SubpictureItemList& items,
+                        const SubpictureFrameClock& clock, LogSink& log) {
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
     SubpictureTrackEntry& first = entries[i];
     SubpictureTrackEntry& second = entries[i + 1];
@@ -103,7 +82,7 @@ void SeparateSameStarts(Entries& entries, SubpictureItemList& items, const Frame
 }
 
 // A unit still shown when the next one starts is cut to end there.
-void CutOverlaps(Entries& entries, SubpictureItemList& items, const FrameClock& clock,
+void CutOverlaps(Entries& entries, SubpictureItemList& items, const SubpictureFrameClock& clock,
                  LogSink& log) {
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
     SubpictureTrackEntry& first = entries[i];
@@ -126,7 +105,7 @@ void CutOverlaps(Entries& entries, SubpictureItemList& items, const FrameClock& 
 
 void CorrectStreamTiming(Track& track, SubpictureItemList& items, const TrackTiming& timing,
                          double frameRate, LogSink& log) {
-  const FrameClock clock(frameRate);
+  const SubpictureFrameClock clock(frameRate);
   for (TrackSubpictureStream& stream : track.subpictureStreams) {
     SetDurations(stream.entries, items, timing.end, clock);
     MoveOntoTitle(stream.entries, timing.start, clock);
@@ -136,7 +115,7 @@ void CorrectStreamTiming(Track& track, SubpictureItemList& items, const TrackTim
 }
 
 TTimeCode SubpictureEntryLastFrame(const SubpictureTrackEntry& entry, double frameRate) {
-  const FrameClock clock(frameRate);
+  const SubpictureFrameClock clock(frameRate);
   const std::int64_t start = clock.Count(entry.startTime);
   return clock.Time(std::max(start, start + clock.Count(entry.duration) - 1));
 }
