@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "project/project_cleanup.h"
 #include "report/colours.h"
+#include "script/script_file_name.h"
 #include "vob/vob_scanner.h"
 #include "vob/vob_set.h"
 
@@ -33,13 +34,10 @@ bool Exists(const fs::path& path) {
 }
 
 // The script name without its extension, as the loader takes it.
+// The script's name without ".scp", as the loader takes it: the same name
+// script generation gives the file.
 std::string ScriptStem(const fs::path& projectFolder, bool nameAsFolder) {
-  std::string name = nameAsFolder ? projectFolder.parent_path().filename().string() + ".scp"
-                                  : std::string("script.scp");
-  if (name.size() > 3) {
-    name.resize(name.size() - 4);
-  }
-  return name;
+  return fs::path(ScriptFileName(projectFolder, nameAsFolder)).stem().string();
 }
 
 }  // namespace
