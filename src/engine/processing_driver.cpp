@@ -271,9 +271,12 @@ RunOutcome ProcessingDriver::Run() {
       steps_.prepareTracks();
     }
     if (steps_.generateScript) {
-      RunLaterStep(steps_.generateScript, steps_.scriptCostPerVobByte);
-      log.LogMessage(LogCategory::Info, "Script file was generated in project folder.",
-                     colours::kGreen);
+      bool generated = false;
+      RunLaterStep([&] { generated = steps_.generateScript(); }, steps_.scriptCostPerVobByte);
+      if (generated) {
+        log.LogMessage(LogCategory::Info, "Script file was generated in project folder.",
+                       colours::kGreen);
+      }
     } else {
       log.LogMessage(LogCategory::Warning, "Script generation is not available yet.",
                      colours::kRed);

@@ -24,7 +24,9 @@ struct ProcessingSteps {
   // What the tracks need before a script is written; runs with the script
   // step.
   std::function<void()> prepareTracks;
-  std::function<void()> generateScript;
+  // Writes the script; false when it could not be written (the file is
+  // then one of the run's output failures).
+  std::function<bool()> generateScript;
   // What the subpicture conversion and the script generation cost for each
   // byte of VOB the run demultiplexes: their share of the run's total bar.
   // They report their work through Engine::Progress() in the same units.

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/processing_driver.h"
 #include "engine/run_data.h"
+#include "engine/script_step.h"
 #include "engine/subpicture_conversion_step.h"
 #include "engine/track_subpictures_step.h"
 #include "media/frame_rate.h"
@@ -28,6 +29,7 @@ bool RunProcessing(Engine& engine) {
   steps.convertSubpictures = [&engine, &run] { ConvertSubpictures(engine, run); };
   steps.subpictureCostPerVobByte = kSubpictureCostPerVobByte;
   steps.prepareTracks = [&engine, &run] { PrepareTrackSubpictures(engine, run); };
+  steps.generateScript = [&engine, &run] { return WriteRunScript(engine, run); };
   steps.startProgram = StartProgram;
   steps.programFolder = RunningProgramFolder();
   return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;

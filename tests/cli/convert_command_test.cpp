@@ -33,6 +33,7 @@
 #include "settings/settings_persistence.h"
 #include "support/config_folder.h"
 #include "support/scratch_folder.h"
+#include "support/script_grammar.h"
 
 namespace tarvella::testing {
 namespace {
@@ -330,7 +331,10 @@ TEST_F(ConvertCommandTest, TurnsTheDiscIntoItsProjectTreeAndLeavesTheSourceAlone
       << err;
 
   EXPECT_EQ(FolderContents(disc_.parent_path()), sourceBefore);
-  const std::vector<std::string> expected{
+  // The script is named after the project folder.
+  const std::string script = out_.path().filename().string() + ".scp";
+  std::vector<std::string> expected{
+      "Blank/Blank.bmp",
       "VMG/Menu/vmg_v001c001.m2v",
       "VMG/Menu/vmg_v001c001_20.bmp",
       "VMG/Menu/vmg_v001c001_80.ac3",
@@ -343,9 +347,13 @@ TEST_F(ConvertCommandTest, TurnsTheDiscIntoItsProjectTreeAndLeavesTheSourceAlone
       "VTS_01/Titles/t01_v001x004/01_English_N/t01_v001c003_20_0003.bmp",
       "VTS_01/Titles/t01_v001x004_80.ac3",
       "VTS_01/Titles/t01_v001x004_c1.mpa"};
+  expected.push_back(script);
   EXPECT_EQ(FileNames(FolderContents(out_.path())), expected);
   EXPECT_NE(err.find("All operations were completed successfully!"), std::string::npos);
-  EXPECT_NE(err.find("Script generation is not available yet."), std::string::npos);
+  EXPECT_NE(err.find("Script file was generated in project folder."), std::string::npos);
+  std::ifstream in(out_.path() / script, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(ScriptGrammarError(text), std::nullopt);
 }
 
 TEST_F(ConvertCommandTest, ASecondConvertNeedsYesToReplaceTheProject) {
@@ -662,10 +670,10 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
     }
   }
   // Three videos, two AC-3 and an MPEG audio stream, the bitmaps of the
-  // three subtitles and of the two menus; the subtitle list and the saved
-  // log.
+  // three subtitles, of the two menus and of the blank stand-in; the
+  // subtitle list, the script and the saved log.
   EXPECT_EQ(kinds, (std::map<std::string, int>{
-                       {"video", 3}, {"audio", 3}, {"subpicture", 5}, {"other", 2}}));
+                       {"video", 3}, {"audio", 3}, {"subpicture", 6}, {"other", 3}}));
 
   const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
   const nlohmann::json& result = records.back().at("result");
@@ -673,15 +681,14 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
   EXPECT_EQ(result.at("exitStatus"), 0);
   EXPECT_EQ(result.at("projectFolder"), WithSeparator(project));
   EXPECT_EQ(result.at("files"), nlohmann::json::parse(R"({"video":3,"audio":3,"wav":0,
-                                                          "subpicture":5,"other":2})"));
-  EXPECT_EQ(result.at("filesWritten"), 13);
+                                                          "subpicture":6,"other":3})"));
+  EXPECT_EQ(result.at("filesWritten"), 15);
   EXPECT_EQ(result.at("bytes"), bytes);
   EXPECT_GE(result.at("elapsedSeconds").get<double>(), 0.0);
   const auto warnings = std::count_if(records.begin(), records.end(), [](const auto& record) {
     return record.contains("category") && record.at("category") == "Warning";
   });
   EXPECT_EQ(result.at("warnings"), warnings);
-  EXPECT_GE(warnings, 1) << "the step not built yet says so";
 
   const std::string text = summary.str();
   EXPECT_TRUE(
@@ -689,9 +696,9 @@ TEST_F(ConvertCommandTest, TheRunEndsWithASummaryAndAResultRecordOfTheSameFacts)
                        "Project:  " +
                        WithSeparator(project) +
                        "\n"
-                       "Files:    13 written, "))
+                       "Files:    15 written, "))
       << text;
-  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 5 subpicture, 2 other\n"), std::string::npos)
+  EXPECT_NE(text.find(": 3 video, 3 audio, 0 WAV, 6 subpicture, 3 other\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Warnings: " + std::to_string(warnings) + "\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("Source:   intact\n")) << text;

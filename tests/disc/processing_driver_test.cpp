@@ -48,7 +48,12 @@ class ProcessingDriverTest : public ::testing::Test {
       }
       return true;
     };
-    steps.generateScript = generateScript;
+    if (generateScript) {
+      steps.generateScript = [this] {
+        generateScript();
+        return true;
+      };
+    }
     steps.scriptCostPerVobByte = scriptCostPerVobByte;
     steps.programFolder = programFolder;
     steps.startProgram = [this](const std::vector<std::string>& arguments) {
