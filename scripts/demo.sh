@@ -65,4 +65,11 @@ for extension in m2v ac3 dts mpa wav; do
     "$tarvella" probe "$file" || status=$?
   fi
 done
+
+# The start of the Scenarist script: its version block and first folder.
+script=$(find "$out" -maxdepth 1 -type f -name '*.scp' | head -n 1)
+if [ -n "$script" ]; then
+  echo "== head -n 40 $script" >&2
+  head -n 40 "$script" | tr -d '\r'
+fi
 exit $status
