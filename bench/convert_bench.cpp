@@ -4,6 +4,7 @@
 // bytes as it reads) and one ffmpeg stream copy of the same streams.
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,8 +59,10 @@ void FfmpegCopy(const LargeTitle& title) {
   }
 }
 
-void Convert(const LargeTitle& title) {
-  const fs::path out = FreshOutput(title, "convert-out");
+// The whole run of `tarvella convert`, its settings as `adjust` leaves them.
+void RunConvert(const LargeTitle& title, const char* outputName,
+                const std::function<void(tarvella::SettingsRecord&)>& adjust) {
+  const fs::path out = FreshOutput(title, outputName);
   tarvella::bench::SilentHost host;
   tarvella::MemorySettingsStore store;
   tarvella::SystemDriveRoots roots;
@@ -71,15 +74,28 @@ void Convert(const LargeTitle& title) {
   tarvella::SettingsRecord& settings = engine.Settings();
   settings.SetFolder = 0;
   settings.LastOpenProjectPath = out.string();
-  settings.AutoGenerate = false;
+  adjust(settings);
   if (!tarvella::RunProcessing(engine)) {
     throw std::runtime_error("the conversion did not complete");
   }
+}
+
+void Convert(const LargeTitle& title) {
+  RunConvert(title, "convert-out",
+             [](tarvella::SettingsRecord& settings) { settings.AutoGenerate = false; });
+}
+
+// Demultiplexing, WAV, subpictures, the video and audio analysis and the
+// script: what a user's convert does.
+void ConvertWithScript(const LargeTitle& title) {
+  RunConvert(title, "convert-script-out", [](tarvella::SettingsRecord&) {});
 }
 
 const bool kCopyRegistered = tarvella::bench::RegisterBenchCase("cp to the same disk", Copy);
 const bool kFfmpegRegistered = tarvella::bench::RegisterBenchCase("ffmpeg stream copy", FfmpegCopy);
 const bool kConvertRegistered = tarvella::bench::RegisterComparedBenchCase(
     "convert (no script)", Convert, {{"cp to the same disk", 1.3}, {"ffmpeg stream copy", 1.0}});
+const bool kConvertWithScriptRegistered = tarvella::bench::RegisterComparedBenchCase(
+    "convert (default run, with script)", ConvertWithScript, {{"cp to the same disk", 2.0}});
 
 }  // namespace
