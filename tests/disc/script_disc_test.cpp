@@ -84,7 +84,7 @@ long long FramesOfTime(const std::string& text, bool pal) {
   std::istringstream in(text);
   char colon = 0;
   in >> hours >> colon >> minutes >> colon >> seconds >> separator >> frames;
-  EXPECT_TRUE(in && !in.fail()) << "time " << text;
+  EXPECT_FALSE(in.fail()) << "time " << text;
   EXPECT_EQ(separator, pal ? ';' : ':') << "time " << text;
   const int rate = pal ? 25 : 30;
   return ((hours * 60LL + minutes) * 60 + seconds) * rate + frames;
@@ -210,6 +210,7 @@ class ScriptDiscTest : public ::testing::TestWithParam<std::tuple<const char*, i
   }
 
   ConfigFolder config_;
+  RuntimeFolder runtime_;
   ScratchFolder project_;
   int version_ = 0;
   std::string text_;
