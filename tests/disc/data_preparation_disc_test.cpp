@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,8 @@
 #include "engine/run_data.h"
 #include "media/frame_rate.h"
 #include "platform/memory_settings_store.h"
-#include "platform/run_program.h"
 #include "support/fake_drive_roots.h"
+#include "support/ffprobe_stream.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
 
@@ -30,46 +29,6 @@ namespace tarvella::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ffprobe's first stream of a file; frames are counted when asked, since
-// an elementary video stream has no index to give their number.
-nlohmann::json FfprobeFirstStream(const fs::path& file, bool countFrames) {
-  const fs::path out = file.string() + ".ffprobe.json";
-  std::vector<std::string> command = {"ffprobe", "-v", "error"};
-  if (countFrames) {
-    command.push_back("-count_frames");
-  }
-  command.insert(command.end(), {"-show_streams", "-show_format", "-of", "json", "-o", out.string(),
-                                 file.string()});
-  EXPECT_TRUE(RunProgramQuietly(command)) << "ffprobe could not read " << file;
-  std::ifstream in(out);
-  nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-  fs::remove(out);
-  if (parsed.is_discarded() || !parsed.contains("streams") || parsed["streams"].empty()) {
-    ADD_FAILURE() << "ffprobe found no stream in " << file;
-    return nlohmann::json::object();
-  }
-  nlohmann::json stream = parsed["streams"][0];
-  if (!stream.contains("duration") && parsed.contains("format")) {
-    stream["duration"] = parsed["format"].value("duration", "0");
-  }
-  return stream;
-}
-
-double NumberOf(const nlohmann::json& stream, const char* key) {
-  if (!stream.contains(key)) {
-    return 0.0;
-  }
-  const nlohmann::json& value = stream[key];
-  return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();
-}
-
-// "25/1", "30000/1001" as a number.
-double RateOf(const std::string& ratio) {
-  const auto slash = ratio.find('/');
-  const double denominator = std::stod(ratio.substr(slash + 1));
-  return denominator == 0 ? 0.0 : std::stod(ratio.substr(0, slash)) / denominator;
-}
 
 // The frames an item lasts by its time codes, which count 25 or 30 frames
 // a second.
@@ -126,12 +85,12 @@ void ExpectVideoAgrees(const TVideoItem& item, double frameRate) {
   const nlohmann::json stream = FfprobeFirstStream(item.file, true);
   EXPECT_EQ(item.width, stream.value("width", 0));
   EXPECT_EQ(item.height, stream.value("height", 0));
-  const double rate = RateOf(stream.value("r_frame_rate", "0/1"));
+  const double rate = FfprobeRate(stream.value("r_frame_rate", "0/1"));
   EXPECT_EQ(item.resolution, std::lround(rate) == 25 ? 1 : 0) << rate;
   const std::string aspect = stream.value("display_aspect_ratio", "");
   EXPECT_EQ(item.aspectRatio.substr(0, item.aspectRatio.find(" (")),
             aspect == "16:9" ? "16 : 9" : "4 : 3");
-  const long long frames = std::llround(NumberOf(stream, "nb_read_frames"));
+  const long long frames = std::llround(FfprobeNumber(stream, "nb_read_frames"));
   if (item.still) {
     EXPECT_EQ(frames, 1);
   } else {
@@ -152,7 +111,7 @@ void ExpectAudioAgrees(const TAudioItem& item, double frameRate) {
   SCOPED_TRACE(item.file.string());
   const nlohmann::json stream = FfprobeFirstStream(item.file, false);
   EXPECT_EQ(ChannelCountOf(item), stream.value("channels", 0));
-  const double bitRate = NumberOf(stream, "bit_rate");
+  const double bitRate = FfprobeNumber(stream, "bit_rate");
   if (item.audioType == AudioItemType::Dts) {
     // ffprobe gives the nominal rate of the header's code (768 kbit/s);
     // the frames of a DVD stream carry 754.5 kbit/s.
@@ -161,11 +120,11 @@ void ExpectAudioAgrees(const TAudioItem& item, double frameRate) {
     EXPECT_EQ(static_cast<double>(item.bitRate), bitRate);
   }
   if (item.audioType == AudioItemType::Pcm) {
-    EXPECT_EQ(item.samplingRate * 1000, std::lround(NumberOf(stream, "sample_rate")));
+    EXPECT_EQ(item.samplingRate * 1000, std::lround(FfprobeNumber(stream, "sample_rate")));
     EXPECT_EQ(item.quantization, stream.value("bits_per_sample", 0));
   }
   const double timeCodeRate = IsPalRate(frameRate) ? 25.0 : 30.0;
-  const double seconds = NumberOf(stream, "duration");
+  const double seconds = FfprobeNumber(stream, "duration");
   const double frames = IsPalRate(frameRate) ? seconds * 25.0 : seconds * 29.97;
   // One frame either way: the time codes count whole frames.
   EXPECT_NEAR(static_cast<double>(FramesOf(item.startTime, item.endTime, frameRate)), frames, 1.0)
