@@ -80,6 +80,7 @@ std::string WithSeparator(const fs::path& folder) {
 class ConvertCommandTest : public ::testing::Test {
  protected:
   ConfigFolder config_;
+  RuntimeFolder runtime_;
   ScratchFolder out_;
   const fs::path disc_ = TestDiscFolder("pal_4x3");
 };

@@ -84,6 +84,7 @@ std::vector<RawHighlight> HighlightsOfVob(const fs::path& vob) {
 
 TEST(HighlightDiscTest, MenuHighlightFilesHoldWhatTheNavigationPacksCarry) {
   ConfigFolder config;
+  RuntimeFolder runtime;
   ScratchFolder out;
   const fs::path videoTs = TestDiscFolder("pal_4x3");
   std::ostringstream stdoutText;

@@ -41,6 +41,7 @@ TEST_P(MenuBitmapDiscTest, EveryMenuUnitBecameTheBitmapSpuunmuxDecodes) {
   }
   const bool rle = GetParam();
   ConfigFolder config;
+  RuntimeFolder runtime;
   ScratchFolder out;
   const fs::path disc = TestDiscFolder("pal_4x3");
   std::ostringstream stdoutText;

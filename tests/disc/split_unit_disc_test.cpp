@@ -111,6 +111,7 @@ class SplitUnitDiscTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitUnitDiscTest, GivesTheBitmapsOfTheIntactDisc) {
   const SplitCase& test = GetParam();
   ConfigFolder config;
+  RuntimeFolder runtime;
   ScratchFolder scratch;
   const fs::path disc = TestDiscFolder("large_subtitles");
   const OracleBytes vob = ReadAll(disc / "VTS_01_1.VOB");

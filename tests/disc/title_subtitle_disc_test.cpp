@@ -84,6 +84,7 @@ TEST_P(TitleSubtitleDiscTest, EveryUnitIsTheBitmapAndTimeSpuunmuxDecodes) {
   }
   const SubtitleCase& test = GetParam();
   ConfigFolder config;
+  RuntimeFolder runtime;
   ScratchFolder out;
   const fs::path disc = TestDiscFolder(test.disc);
   std::ostringstream stdoutText;

@@ -94,6 +94,7 @@ struct LpcmDisc {
 class WavDiscTest : public ::testing::TestWithParam<LpcmDisc> {
  protected:
   testing::ConfigFolder config_;
+  testing::RuntimeFolder runtime_;
   testing::ScratchFolder out_;
 };
 
@@ -184,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(LpcmDiscs, WavDiscTest,
 TEST(DamagedNavPackWavTest, ASegmentMetAgainContinuesItsWavFiles) {
   const fs::path disc = testing::TestDiscFolder("damaged_nav_vobid");
   testing::ConfigFolder config;
+  testing::RuntimeFolder runtime;
   testing::ScratchFolder out;
   const fs::path project = out.path() / "project";
   std::ostringstream stdoutText;
