@@ -110,15 +110,16 @@ std::vector<Record> ReadRecords(const std::filesystem::path& file, Decode decode
   return records;
 }
 
-std::filesystem::path TitleSetFolder(const std::filesystem::path& projectFolder,
-                                     const Track& track) {
-  return projectFolder /
-         (track.titleSet == 0 ? std::string("VMG") : fmt::format("VTS_{:02}", track.titleSet));
+// Beside the track's video file, a folder the run made: the title set's
+// number alone does not say where that is (0 is the VMG, but also a title
+// set opened on its own, whose files go to its VTS_nn folder).
+std::filesystem::path TrackFolder(const std::filesystem::path& projectFolder, const Track& track) {
+  return track.videoFile.empty() ? projectFolder : track.videoFile.parent_path();
 }
 
 std::filesystem::path SavedFile(const std::filesystem::path& projectFolder, const Track& track,
                                 int streamIndex, std::string_view extension) {
-  return TitleSetFolder(projectFolder, track) /
+  return TrackFolder(projectFolder, track) /
          fmt::format("{}_{}{}", track.name, streamIndex, extension);
 }
 

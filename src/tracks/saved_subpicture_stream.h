@@ -14,12 +14,13 @@ namespace tarvella {
 
 // The saving mode of the subpicture conversion: instead of growing the
 // track list and the item list while thousands of units are converted, the
-// items and track entries of a stream go to two files beside the title
-// set's folders, read back once the conversion is over. The files are
-// private to the run that writes them.
+// items and track entries of a stream go to two files beside the track's
+// video file, read back once the conversion is over. The files are private
+// to the run that writes them.
 
-// "<project>/VTS_nn/<track name>_<stream index>.data" (VMG for title set 0);
-// the ".track" file has the same name.
+// "<folder of the track's video>/<track name>_<stream index>.data" (the
+// project folder for a track without a video file); the ".track" file has
+// the same name.
 std::filesystem::path SavedItemsFile(const std::filesystem::path& projectFolder, const Track& track,
                                      int streamIndex);
 std::filesystem::path SavedEntriesFile(const std::filesystem::path& projectFolder,

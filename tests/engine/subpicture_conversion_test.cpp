@@ -59,8 +59,11 @@ class SubpictureConversionTest : public ::testing::Test {
     fs::create_directories(titles_);
     Track track;
     track.name = "t01_v001x002-t";
+    track.videoFile = titles_ / "t01_v001x002.m2v";
     track.domain = VobDomain::Titles;
-    track.titleSet = 1;
+    // A title set opened on its own: its number is 0, its files are in
+    // VTS_01.
+    track.titleSet = 0;
     tracks_.Append(std::move(track));
   }
 
