@@ -33,7 +33,6 @@ bool Exists(const fs::path& path) {
   return fs::exists(path, error);
 }
 
-// The script name without its extension, as the loader takes it.
 // The script's name without ".scp", as the loader takes it: the same name
 // script generation gives the file.
 std::string ScriptStem(const fs::path& projectFolder, bool nameAsFolder) {
