@@ -274,7 +274,7 @@ void SubpictureConversion::ShowProgress(const fs::path& bitmap) {
   ports_.progress.SetStatus(StatusField::Activity, " Create " + bitmap.filename().string());
   ports_.progress.SetPosition(unitsDone_, unitsTotal_);
   if (ports_.unitDone) {
-    ports_.unitDone();
+    ports_.unitDone(unitsDone_, unitsTotal_);
   }
 }
 

@@ -37,8 +37,9 @@ struct SubpictureConversionPorts {
   LogSink& log;
   // The current step's bar, and the name of the bitmap being made.
   ProgressPort& progress;
-  // One more unit converted, for the run's total bar; may be empty.
-  std::function<void()> unitDone;
+  // `done` of the run's `total` units converted, for the run's total bar;
+  // may be empty.
+  std::function<void(std::int64_t done, std::int64_t total)> unitDone;
   std::function<bool()> cancelled;
   // A bitmap or saved file that could not be written.
   OutputFailures& failures;

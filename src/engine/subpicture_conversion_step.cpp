@@ -38,31 +38,24 @@ void ConvertSubpictures(Engine& engine, RunData& run) {
   RunProgress& total = engine.Progress();
   // The stage's share of the total bar is spread evenly over the units.
   const std::uint64_t stageCost = total.StageLeft();
-  std::uint64_t unitsDone = 0;
   std::uint64_t advanced = 0;
-  const std::vector<std::filesystem::path>& files = run.subpictureIndex.Files();
-  std::uint64_t units = 0;
-  for (const std::filesystem::path& file : files) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    units += error ? 0 : size / SubpictureIndexRecord::kSize;
-  }
-  SubpictureConversionPorts ports{.log = engine.Log(),
-                                  .progress = progress,
-                                  .unitDone =
-                                      [&] {
-                                        ++unitsDone;
-                                        const std::uint64_t target =
-                                            units == 0 ? 0 : stageCost * unitsDone / units;
-                                        total.Advance(target - advanced);
-                                        advanced = target;
-                                      },
-                                  .cancelled = [&engine] { return engine.Aborted(); },
-                                  .failures = engine.Failures()};
+  SubpictureConversionPorts ports{
+      .log = engine.Log(),
+      .progress = progress,
+      .unitDone =
+          [&](std::int64_t done, std::int64_t units) {
+            const std::uint64_t target = units <= 0 ? 0
+                                                    : stageCost * static_cast<std::uint64_t>(done) /
+                                                          static_cast<std::uint64_t>(units);
+            total.Advance(target - advanced);
+            advanced = target;
+          },
+      .cancelled = [&engine] { return engine.Aborted(); },
+      .failures = engine.Failures()};
   SubpictureConversion conversion(
       run.tracks, run.subpictureIndex, engine.ProjectFolder(), options, std::move(ports),
       [&engine](int titleSet) { return TitleVideoSize(engine.Ifo(), titleSet); });
-  conversion.ConvertAll(files);
+  conversion.ConvertAll(run.subpictureIndex.Files());
 }
 
 }  // namespace tarvella

@@ -1,7 +1,6 @@
 #include "script/audio_item_preparation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "audio/ac3_frames.h"
@@ -10,6 +9,7 @@
 #include "audio/wav_attributes.h"
 #include "media/parser_exceptions.h"
 #include "media/timecode_text.h"
+#include "platform/file_names.h"
 
 namespace tarvella {
 
@@ -21,13 +21,6 @@ struct AudioFacts {
   TTimeCode duration;
   std::string channelText;
 };
-
-std::string LowerExtension(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 const char* TypeName(AudioItemType type) {
   switch (type) {
@@ -123,17 +116,17 @@ AudioFacts PrepareMpa(TAudioItem& item, const DataPreparationOptions& options, L
 std::optional<AudioFacts> PrepareByExtension(TAudioItem& item,
                                              const DataPreparationOptions& options,
                                              DataPreparationPorts& ports) {
-  const std::string extension = LowerExtension(item.file);
-  if (extension == ".ac3") {
+  const std::string extension = UpperCase(item.file.extension().string());
+  if (extension == ".AC3") {
     return PrepareAc3(item, options, ports);
   }
-  if (extension == ".dts") {
+  if (extension == ".DTS") {
     return PrepareDts(item, options, ports.log);
   }
-  if (extension == ".wav") {
+  if (extension == ".WAV") {
     return PrepareWav(item, options, ports.log);
   }
-  if (extension == ".mpa") {
+  if (extension == ".MPA") {
     return PrepareMpa(item, options, ports.log);
   }
   return std::nullopt;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "media/byte_reader.h"
+#include "media/little_endian.h"
 #include "media/timecode.h"
 
 namespace tarvella {
@@ -32,12 +33,9 @@ class RecordWriter {
 
   // The record: its length, then its fields.
   std::string Record() const {
-    std::string record;
-    const auto size = static_cast<std::uint32_t>(bytes_.size());
-    for (int shift = 0; shift < 32; shift += 8) {
-      record.push_back(static_cast<char>((size >> shift) & 0xFF));
-    }
-    return record + bytes_;
+    RecordWriter record;
+    record.U32(static_cast<std::uint32_t>(bytes_.size()));
+    return record.bytes_ + bytes_;
   }
 
  private:
@@ -91,10 +89,8 @@ std::vector<Record> ReadRecords(const std::filesystem::path& file, Decode decode
   std::vector<Record> records;
   std::size_t position = 0;
   while (bytes.size() - position >= 4) {
-    const std::uint32_t size = static_cast<std::uint32_t>(bytes[position]) |
-                               static_cast<std::uint32_t>(bytes[position + 1]) << 8 |
-                               static_cast<std::uint32_t>(bytes[position + 2]) << 16 |
-                               static_cast<std::uint32_t>(bytes[position + 3]) << 24;
+    const auto size = static_cast<std::uint32_t>(
+        LoadLittleEndian(std::span<const std::uint8_t>(bytes).subspan(position, 4), 4));
     position += 4;
     if (size > bytes.size() - position) {
       break;

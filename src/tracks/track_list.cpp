@@ -1,8 +1,9 @@
 #include "tracks/track_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
+
+#include "platform/file_names.h"
 
 namespace tarvella {
 
@@ -10,13 +11,10 @@ namespace {
 
 constexpr int kFirstSubStream = 0x20;
 
-// A file without its extension and in lower case: paths compare as on the
+// A file without its extension and in one case: paths compare as on the
 // Windows file systems the projects are made for.
 std::string FileKey(std::filesystem::path file) {
-  std::string key = file.replace_extension().string();
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return key;
+  return UpperCase(file.replace_extension().string());
 }
 
 }  // namespace

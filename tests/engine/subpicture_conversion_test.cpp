@@ -104,7 +104,8 @@ class SubpictureConversionTest : public ::testing::Test {
         tracks_, index_, project_.path(), options,
         {.log = log_,
          .progress = progress_,
-         .unitDone = [this] { ++unitsDone_; },
+         .unitDone = [this](std::int64_t done,
+                            std::int64_t) { unitsDone_ = static_cast<int>(done); },
          .cancelled = [this] { return cancelAfter_ >= 0 && unitsDone_ >= cancelAfter_; },
          .failures = failures_},
         [](int) {
