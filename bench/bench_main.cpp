@@ -92,12 +92,17 @@ void RunCat(const LargeTitle& title) {
   }
 }
 
+struct Timing {
+  double seconds = 0.0;
+  std::vector<tarvella::bench::StepTime> steps;  // of the best run, when the case records them
+};
+
 // Best wall-clock time of `runs` runs, after one untimed run that warms the
 // cache; each run starts with nothing left to write back.
 template <typename Body>
-double BestSeconds(int runs, Body&& body) {
+Timing BestTiming(int runs, Body&& body) {
   body();
-  double best = 0.0;
+  Timing best;
   for (int run = 0; run < runs; ++run) {
     // Dirty pages the run before left would otherwise be written back
     // during this one and charge it for that run's writes.
@@ -105,11 +110,21 @@ double BestSeconds(int runs, Body&& body) {
     const auto start = std::chrono::steady_clock::now();
     body();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (run == 0 || elapsed.count() < best) {
-      best = elapsed.count();
+    std::vector<tarvella::bench::StepTime> steps = tarvella::bench::TakeStepTimes();
+    if (run == 0 || elapsed.count() < best.seconds) {
+      best = {elapsed.count(), std::move(steps)};
     }
   }
   return best;
+}
+
+// A case's steps, each beside the time of the case named `reference`.
+void ReportSteps(const std::vector<tarvella::bench::StepTime>& steps, const char* reference,
+                 double referenceSeconds) {
+  for (const tarvella::bench::StepTime& step : steps) {
+    std::printf("    %-24s %8.3f s %7.2f x %s\n", step.name.c_str(), step.seconds,
+                step.seconds / referenceSeconds, reference);
+  }
 }
 
 void Report(const char* name, double seconds, double catSeconds, std::uint64_t bytes,
@@ -159,7 +174,7 @@ int Run(const Options& options) {
   std::printf("%zu VOB files, %llu bytes; best of %d warm runs\n\n", title.vobFiles.size(),
               static_cast<unsigned long long>(title.bytes), options.runs);
 
-  const double catSeconds = BestSeconds(options.runs, [&] { RunCat(title); });
+  const double catSeconds = BestTiming(options.runs, [&] { RunCat(title); }).seconds;
   Report("cat > /dev/null", catSeconds, catSeconds, title.bytes, 0.0);
   std::map<std::string, double> seconds;
   const std::set<std::string> selected = SelectedCases(options.only);
@@ -167,12 +182,17 @@ int Run(const Options& options) {
     if (!selected.contains(benchCase.name)) {
       continue;
     }
-    seconds[benchCase.name] = BestSeconds(options.runs, [&] { benchCase.body(title); });
-    Report(benchCase.name.c_str(), seconds[benchCase.name], catSeconds, title.bytes,
-           benchCase.maxCatRatio);
+    const Timing timing = BestTiming(options.runs, [&] { benchCase.body(title); });
+    seconds[benchCase.name] = timing.seconds;
+    Report(benchCase.name.c_str(), timing.seconds, catSeconds, title.bytes, benchCase.maxCatRatio);
     for (const tarvella::bench::RelativeTarget& target : benchCase.targets) {
-      ReportRelative(seconds[benchCase.name], target, seconds);
+      ReportRelative(timing.seconds, target, seconds);
     }
+    // Steps are shown against the first reference the targets name, else cat.
+    const bool hasReference =
+        !benchCase.targets.empty() && seconds.contains(benchCase.targets.front().reference);
+    ReportSteps(timing.steps, hasReference ? benchCase.targets.front().reference.c_str() : "cat",
+                hasReference ? seconds[benchCase.targets.front().reference] : catSeconds);
     std::fflush(stdout);
   }
   // The whole program's peak: the generation streams, so this is the peak

@@ -13,7 +13,20 @@ std::vector<BenchCase>& Cases() {
   return cases;
 }
 
+std::vector<StepTime>& RecordedSteps() {
+  static std::vector<StepTime> steps;
+  return steps;
+}
+
 }  // namespace
+
+void RecordStepTimes(std::vector<StepTime> steps) {
+  RecordedSteps() = std::move(steps);
+}
+
+std::vector<StepTime> TakeStepTimes() {
+  return std::exchange(RecordedSteps(), {});
+}
 
 bool RegisterBenchCase(std::string name, BenchBody body, double maxCatRatio) {
   Cases().push_back({std::move(name), std::move(body), maxCatRatio, {}});

@@ -49,6 +49,18 @@ struct BenchCase {
   std::vector<RelativeTarget> targets;
 };
 
+// The time one step took inside a case's run.
+struct StepTime {
+  std::string name;
+  double seconds = 0.0;
+};
+
+// A case's body may record the times of its steps at the end of each run;
+// those of its best run are reported under the case.
+void RecordStepTimes(std::vector<StepTime> steps);
+// The steps recorded since the last call, which empties the record.
+std::vector<StepTime> TakeStepTimes();
+
 // The registered cases in the order their files were initialised.
 const std::vector<BenchCase>& BenchCases();
 

@@ -15,7 +15,7 @@
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 #include "platform/run_program.h"
-#include "silent_host.h"
+#include "step_clock_host.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void FfmpegCopy(const LargeTitle& title) {
 void RunConvert(const LargeTitle& title, const char* outputName,
                 const std::function<void(tarvella::SettingsRecord&)>& adjust) {
   const fs::path out = FreshOutput(title, outputName);
-  tarvella::bench::SilentHost host;
+  tarvella::bench::StepClockHost host;
   tarvella::MemorySettingsStore store;
   tarvella::SystemDriveRoots roots;
   tarvella::Engine engine(host, store, roots, {});
@@ -78,6 +78,7 @@ void RunConvert(const LargeTitle& title, const char* outputName,
   if (!tarvella::RunProcessing(engine)) {
     throw std::runtime_error("the conversion did not complete");
   }
+  tarvella::bench::RecordStepTimes(host.Steps());
 }
 
 void Convert(const LargeTitle& title) {

@@ -5,14 +5,18 @@
 # the ratio of two separate series.
 #
 # Usage: paired_convert.sh TARVELLA VIDEO_TS PAIRS 'A settings' 'B settings' [WORK]
-#   settings: Name=Value words, each passed as --set Name=Value
-# Example (what the subpicture conversion adds to a run):
+#   settings: Name=Value words, each passed as --set Name=Value; the single
+#   word "cp" instead copies the VOB files into the same place (the limit a
+#   demultiplexer is measured against)
+# Examples (what the subpicture conversion adds to a run; a default run
+# against cp):
 #   bench/paired_convert.sh build-release/bin/tarvella /dev/shm/b/title/VIDEO_TS 5 \
 #     'AutoGenerate=0 SUPMode=0' 'AutoGenerate=0 SUPMode=2'
+#   bench/paired_convert.sh build-release/bin/tarvella /dev/shm/b/title/VIDEO_TS 9 cp ''
 set -euo pipefail
 
 if [ $# -lt 5 ]; then
-  sed -n '2,12p' "$0" >&2
+  sed -n '2,16p' "$0" >&2
   exit 2
 fi
 tarvella=$1 source=$2 pairs=$3 settingsA=$4 settingsB=$5
@@ -23,9 +27,15 @@ run() { # run SETTINGS: prints the wall time in seconds
   local args=() word
   for word in $1; do args+=(--set "$word"); done
   rm -rf "$work/out"
+  sync
   local start end
   start=$(date +%s.%N)
-  "$tarvella" convert "${args[@]}" "$source" "$work/out" >/dev/null 2>&1
+  if [ "$1" = cp ]; then
+    mkdir "$work/out"
+    cp "$source"/*.VOB "$work/out/"
+  else
+    "$tarvella" convert "${args[@]}" "$source" "$work/out" >/dev/null 2>&1
+  fi
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN { print e - s }'
 }

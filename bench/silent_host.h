@@ -11,7 +11,7 @@
 
 namespace tarvella::bench {
 
-class SilentHost final : public Host {
+class SilentHost : public Host {
  public:
   void ShowLogLine(const LogLine& /*line*/) override {}
   void Pump() override {}

@@ -24,6 +24,9 @@ struct DemuxOptions {
   bool titleMakeSup = true;
   // `SUPMode`: 0 writes no highlight files.
   int supMode = 2;
+  // The run analyses its video files afterwards (`AutoGenerate` with
+  // `VideoProcess`): each new video file is analysed while it is written.
+  bool analyseVideoWhileWriting = false;
 };
 
 }  // namespace tarvella

@@ -2,10 +2,13 @@
 
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "demux/demux_context.h"
 #include "platform/file_names.h"
 #include "project/stream_file_names.h"
 #include "report/colours.h"
+#include "video/video_analysis.h"
 
 namespace tarvella {
 
@@ -14,6 +17,10 @@ namespace {
 bool IsSubpictureEntry(const TVobStream& entry) {
   return entry.streamId == kPrivateStream1Id &&
          StreamIdInRange(static_cast<std::uint8_t>(entry.subStreamId), 0x20, 0x3F);
+}
+
+bool IsVideoFile(const std::filesystem::path& file) {
+  return SameNameIgnoringCase(file.extension().string(), ".m2v");
 }
 
 bool IsPcmFile(const std::filesystem::path& file) {
@@ -27,7 +34,7 @@ std::filesystem::path NumberedWavFile(const std::filesystem::path& pcmFile, std:
   for (;; ++number) {
     std::filesystem::path wav = pcmFile;
     wav.replace_extension();
-    wav += "_" + std::to_string(number) + ".wav";
+    wav += fmt::format("_{}.wav", number);
     if (!std::filesystem::exists(wav, ignored)) {
       return wav;
     }
@@ -52,6 +59,7 @@ void PassStreamFiles::StartPass() {
   streamFileSegments_.clear();
   reportedMetAgain_.clear();
   pcmFiles_.clear();
+  FinishVideoAnalyses();
 }
 
 void PassStreamFiles::NewSegment() {
@@ -77,6 +85,43 @@ void PassStreamFiles::CloseAll(const std::filesystem::path& nextVobFile) {
   if (nextVobFile.empty()) {
     streams_.ConvertDroppedPcm();
   }
+  FinishVideoAnalyses();
+}
+
+void PassStreamFiles::FollowVideo(TVobStream& entry, bool created) {
+  if (!context_.options.analyseVideoWhileWriting || !IsVideoFile(entry.fileName)) {
+    return;
+  }
+  auto found = videoAnalyses_.find(entry.fileName);
+  if (found == videoAnalyses_.end()) {
+    if (!created) {
+      // Appended to without an analysis following it: a cache from before
+      // could still carry the same last-write time, so it goes.
+      std::error_code ignored;
+      std::filesystem::remove(VideoCacheFile(entry.fileName), ignored);
+      return;
+    }
+    found =
+        videoAnalyses_.emplace(entry.fileName, std::make_unique<LiveVideoAnalysis>(entry.fileName))
+            .first;
+  }
+  LiveVideoAnalysis& analysis = *found->second;
+  entry.stream->SetGrowthListener(&analysis);
+  if (entry.stream->Failed()) {
+    analysis.WriteFailed();
+  }
+}
+
+void PassStreamFiles::FinishVideoAnalyses() {
+  const bool aborted = context_.aborted && context_.aborted();
+  for (auto& [file, analysis] : videoAnalyses_) {
+    if (aborted) {
+      analysis->Abandon();
+    } else {
+      analysis->Finish();
+    }
+  }
+  videoAnalyses_.clear();
 }
 
 PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::string& suffix,
@@ -104,10 +149,12 @@ PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::str
                                                               : Opening::Created;
   }
   OpenStream(entry);
+  const bool created = !entry.stream->Existed() && !entry.stream->Failed();
+  FollowVideo(entry, created);
   if (metAgain) {
     return Opening::MetAgain;
   }
-  return !entry.stream->Existed() && !entry.stream->Failed() ? Opening::Created : Opening::Appended;
+  return created ? Opening::Created : Opening::Appended;
 }
 
 void PassStreamFiles::OpenStream(TVobStream& entry) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "demux/subpicture_unit_carry.h"
 #include "demux/vob_streams.h"
 #include "ifo/vob_domain.h"
+#include "video/live_video_analysis.h"
 
 namespace tarvella {
 
@@ -106,6 +108,14 @@ class PassStreamFiles {
   void EndUnits(bool setContinues);
   // Converts the unit file of an entry that keeps no file open.
   void ConvertUnitFile(TVobStream& entry);
+  // Follows the entry's newly opened video file with its analysis: a file
+  // this pass created, from its first byte; it goes on across VOB files and
+  // segments met again. A file the pass did not create is left to the
+  // later analysis.
+  void FollowVideo(TVobStream& entry, bool created);
+  // The pass is over: the analyses write their caches, or after Cancel
+  // stop without one.
+  void FinishVideoAnalyses();
 
   DemuxContext& context_;
   VobDomain domain_;
@@ -121,6 +131,7 @@ class PassStreamFiles {
   std::map<std::filesystem::path, std::uint64_t> streamFileSegments_;
   std::set<std::filesystem::path> reportedMetAgain_;
   std::map<std::filesystem::path, PcmFileRecord> pcmFiles_;
+  std::map<std::filesystem::path, std::unique_ptr<LiveVideoAnalysis>> videoAnalyses_;
 };
 
 }  // namespace tarvella

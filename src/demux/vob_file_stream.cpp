@@ -152,6 +152,10 @@ void TVobFileStream::WriteThrough(std::span<const std::uint8_t> bytes) {
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     Fail(OutputFailures::Kind::Write, errno);
+  } else if (growthListener_ != nullptr) {
+    // Nothing stays buffered once a write went through: the file holds
+    // every byte counted.
+    growthListener_->Grew(bytesWritten_);
   }
 }
 
@@ -162,6 +166,9 @@ void TVobFileStream::Flush() {
 
 void TVobFileStream::Fail(OutputFailures::Kind kind, int systemError) {
   failed_ = true;
+  if (growthListener_ != nullptr) {
+    growthListener_->WriteFailed();
+  }
   owner_.failures.Report(fileName_, kind, SystemError(systemError));
 }
 

@@ -11,6 +11,7 @@
 
 #include "audio/wave_lib.h"
 #include "ifo/video_attributes.h"
+#include "media/file_growth_listener.h"
 #include "project/output_failures.h"
 
 namespace tarvella {
@@ -113,6 +114,10 @@ class TVobFileStream {
   void SetLpcmFormat(const LpcmFormat& format) { lpcmFormat_ = format; }
   const WavTarget& GetWavTarget() const { return wavTarget_; }
   void SetWavTarget(const WavTarget& target) { wavTarget_ = target; }
+  // Told of every write that reaches the file (and of a failed one); none
+  // by default. The listener must outlive the stream's writes.
+  void SetGrowthListener(FileGrowthListener* listener) { growthListener_ = listener; }
+
   // What the close-time conversion is handed.
   ClosedStreamFile Closed() const { return {fileName_, pictureSize_, lpcmFormat_, wavTarget_}; }
 
@@ -132,6 +137,7 @@ class TVobFileStream {
   std::vector<std::uint8_t> buffer_;
   std::size_t bufferUsed_ = 0;
   std::uint64_t bytesWritten_ = 0;
+  FileGrowthListener* growthListener_ = nullptr;
   bool existed_ = false;
   bool failed_ = false;
   bool closed_ = false;

@@ -38,6 +38,7 @@ DemuxOptions DemuxOptionsOf(const SettingsRecord& settings) {
       .showErrorMessages = settings.ShowErrorMsg,
       .titleMakeSup = settings.TitleMakeSup,
       .supMode = settings.SUPMode,
+      .analyseVideoWhileWriting = settings.AutoGenerate && settings.VideoProcess,
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "media/byte_reader.h"
 #include "media/file_bit_stream.h"
@@ -53,8 +54,16 @@ TM2VStream::TM2VStream(const std::filesystem::path& file)
   fileSize_ = reader_->FileSize();
 }
 
+TM2VStream::TM2VStream(std::unique_ptr<ByteSource> source)
+    : reader_(std::make_unique<StartCodeReader>(std::move(source))) {
+  fileSize_ = reader_->FileSize();
+}
+
 void TM2VStream::Reset() {
   if (!readerFresh_) {
+    if (file_.empty()) {
+      throw std::logic_error("a video stream read from a source walks once");
+    }
     reader_ = std::make_unique<StartCodeReader>(file_);
   }
   readerFresh_ = false;
@@ -119,6 +128,8 @@ VideoInfoRecord TM2VStream::Walk(const WalkOptions& options,
     previousValue_ = value;
   }
   FinishPicture();
+  // A source that grew while it was read knows its size only now.
+  fileSize_ = reader_->FileSize();
   Emit(EndOfWalkRecord());
   ReportProgress();
   return Results();

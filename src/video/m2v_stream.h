@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "media/byte_source.h"
 #include "video/element_records.h"
 #include "video/frame_counter.h"
 #include "video/line21_captions.h"
@@ -35,6 +36,9 @@ class TM2VStream {
  public:
   // Throws EParserFileException when the file cannot be opened or is empty.
   explicit TM2VStream(const std::filesystem::path& file);
+  // A stream read from another source (a file still being written) walks
+  // once; throws like the other constructor when the source is empty.
+  explicit TM2VStream(std::unique_ptr<ByteSource> source);
 
   // One walk from the start of the file. A cancelled walk returns what it had counted.
   VideoInfoRecord Walk(const WalkOptions& options, const VideoAnalysisCallbacks& callbacks,

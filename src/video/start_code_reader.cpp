@@ -1,21 +1,63 @@
 #include "video/start_code_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <system_error>
 
 #include "media/parser_exceptions.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvella {
 
-const std::uint8_t* FindStartCodePrefix(const std::uint8_t* begin, const std::uint8_t* end) {
+namespace {
+
+// The first prefix at or after `p` found byte by byte; `p` may be null.
+const std::uint8_t* FindStartCodePrefixBytewise(const std::uint8_t* p, const std::uint8_t* end) {
+  for (; end - p >= 4; ++p) {
+    if (p[0] == 0 && p[1] == 0 && p[2] == 1) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+#if defined(__SSE2__)
+
+// Sixteen positions at a time: a bit of the pair mask is set where a zero byte is followed by
+// another, which every prefix starts with. Blocks without such a pair are skipped whole. A block,
+// the byte after it, the 01 and the value byte of a prefix at its last position must lie inside
+// the range.
+const std::uint8_t* FindStartCodePrefixWide(const std::uint8_t* p, const std::uint8_t* end) {
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 19) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, zero)) &
+                                       _mm_movemask_epi8(_mm_cmpeq_epi8(next, zero)));
+    while (pairs != 0) {
+      const int k = std::countr_zero(pairs);
+      if (p[k + 2] == 1) {
+        return p + k;
+      }
+      pairs &= pairs - 1;
+    }
+    p += 16;
+  }
+  return FindStartCodePrefixBytewise(p, end);
+}
+
+#else
+
+// Eight positions at a time: byte k of (word | word shifted by one byte) is zero only where two
+// zero bytes follow each other, and a prefix needs that pair. Words without one are skipped
+// whole; the rare word with one is looked at byte by byte. A word, the 01 after it and the
+// value byte must lie inside the range.
+const std::uint8_t* FindStartCodePrefixWide(const std::uint8_t* p, const std::uint8_t* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  const std::uint8_t* p = begin;
-  // Eight positions at a time: byte k of (word | word shifted by one byte) is zero only where two
-  // zero bytes follow each other, and a prefix needs that pair. Words without one are skipped
-  // whole; the rare word with one is looked at byte by byte. A word, the 01 after it and the
-  // value byte must lie inside the range.
   while (end - p >= 11) {
     std::uint64_t here;
     std::uint64_t next;
@@ -31,25 +73,24 @@ const std::uint8_t* FindStartCodePrefix(const std::uint8_t* begin, const std::ui
     }
     p += 8;
   }
-  for (; end - p >= 4; ++p) {
-    if (p[0] == 0 && p[1] == 0 && p[2] == 1) {
-      return p;
-    }
-  }
-  return nullptr;
+  return FindStartCodePrefixBytewise(p, end);
+}
+
+#endif
+
+}  // namespace
+
+const std::uint8_t* FindStartCodePrefix(const std::uint8_t* begin, const std::uint8_t* end) {
+  return FindStartCodePrefixWide(begin, end);
 }
 
 StartCodeReader::StartCodeReader(const std::filesystem::path& file, std::size_t blockSize)
-    : buffer_(std::max(blockSize, kMaxFollowing) + kMaxFollowing) {
-  file_.pubsetbuf(nullptr, 0);
-  if (file_.open(file, std::ios::in | std::ios::binary) == nullptr) {
-    throw EParserFileException("Unable to open file " + file.string() + " for reading.");
-  }
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  fileSize_ = error ? 0 : size;
+    : StartCodeReader(std::make_unique<FileByteSource>(file), blockSize) {}
+
+StartCodeReader::StartCodeReader(std::unique_ptr<ByteSource> source, std::size_t blockSize)
+    : source_(std::move(source)), buffer_(std::max(blockSize, kMaxFollowing) + kMaxFollowing) {
   if (!Refill()) {
-    throw EParserFileException("Unable to read from file " + file.string() + ".");
+    throw EParserFileException("Unable to read from file " + source_->Name() + ".");
   }
 }
 
@@ -64,17 +105,14 @@ bool StartCodeReader::Refill() {
   bufferOffset_ += position_;
   position_ = 0;
   end_ = kept;
-  const auto wanted = static_cast<std::streamsize>(buffer_.size() - end_);
-  const std::streamsize got = file_.sgetn(reinterpret_cast<char*>(buffer_.data() + end_), wanted);
-  if (got <= 0) {
+  const std::size_t wanted = buffer_.size() - end_;
+  const std::size_t got = source_->Read(buffer_.data() + end_, wanted);
+  if (got == 0) {
     fileExhausted_ = true;
     return false;
   }
-  end_ += static_cast<std::size_t>(got);
-  bytesRead_ += static_cast<std::uint64_t>(got);
-  if (got < wanted) {
-    fileExhausted_ = true;
-  }
+  end_ += got;
+  bytesRead_ += got;
   return true;
 }
 

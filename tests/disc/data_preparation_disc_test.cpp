@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,12 @@
 #include "platform/memory_settings_store.h"
 #include "support/fake_drive_roots.h"
 #include "support/ffprobe_stream.h"
+#include "support/file_text.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
+#include "video/element_records.h"
+#include "video/video_analysis.h"
+#include "video/video_info_record.h"
 
 namespace tarvella::testing {
 namespace {
@@ -44,8 +50,9 @@ class DataPreparationDiscTest : public ::testing::TestWithParam<const char*> {
   void TearDown() override { SetDefaultFrameRate(savedRate_); }
 
   // Demultiplexes every domain of the disc into the scratch folder.
-  void Demux(const std::string& name) {
-    const fs::path disc = TestDiscFolder(name);
+  void Demux(const std::string& name) { DemuxFolder(TestDiscFolder(name)); }
+
+  void DemuxFolder(const fs::path& disc) {
     engine.LoadSettings();
     ASSERT_TRUE(engine.OpenDisc(disc / "VIDEO_TS.IFO"));
     engine.Settings().SetFolder = 0;
@@ -147,8 +154,60 @@ TEST_P(DataPreparationDiscTest, PreparedItemsAgreeWithFfprobe) {
   }
 }
 
+// Each cache the demultiplexer left holds what a walk of the finished video
+// file finds: the header of a walk without any cache, the element records
+// of the cache a walk of a copy writes.
+void ExpectCachesEqualTheWalks(const fs::path& project, const fs::path& copies) {
+  int videos = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(project)) {
+    if (entry.path().extension() != ".m2v") {
+      continue;
+    }
+    ++videos;
+    const fs::path cache = VideoCacheFile(entry.path());
+    ASSERT_TRUE(fs::exists(cache)) << entry.path();
+    EXPECT_EQ(ReadVnfHeader(cache), AnalyseVideoWithoutCache(entry.path())) << entry.path();
+    const fs::path copy = copies / entry.path().filename();
+    fs::create_directories(copies);
+    fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+    AnalyseVideo(copy);
+    const bool sameElements = FileText(cache).substr(kVideoInfoRecordSize) ==
+                              FileText(VideoCacheFile(copy)).substr(kVideoInfoRecordSize);
+    EXPECT_TRUE(sameElements) << entry.path();
+  }
+  EXPECT_GT(videos, 0);
+}
+
+// Video files are analysed while they are written, so that the preparation
+// only reads the caches.
+TEST_P(DataPreparationDiscTest, CachesWrittenWhileDemultiplexingEqualTheWalks) {
+  Demux(GetParam());
+  ScratchFolder copies;
+  ExpectCachesEqualTheWalks(scratch.path(), copies.path());
+}
+
 INSTANTIATE_TEST_SUITE_P(TestDiscs, DataPreparationDiscTest,
                          ::testing::Values("pal_4x3", "ntsc_16x9", "audio_formats"));
+
+// A title whose VOB set is cut in two: the video file is closed at the end of
+// the first VOB file and appended to from the second, and its analysis goes
+// on across.
+TEST_F(DataPreparationDiscTest, CacheFollowsTheVideoFileAcrossVobFiles) {
+  constexpr std::size_t kSector = 2048;
+  const fs::path disc = TestDiscFolder("pal_4x3");
+  const fs::path copy = scratch.path() / "source" / "VIDEO_TS";
+  fs::create_directories(copy);
+  fs::copy(disc, copy, fs::copy_options::recursive);
+  const std::string vob = FileText(disc / "VTS_01_1.VOB");
+  const std::size_t cut = vob.size() / kSector / 2 * kSector;
+  std::ofstream(copy / "VTS_01_1.VOB", std::ios::binary) << vob.substr(0, cut);
+  std::ofstream(copy / "VTS_01_2.VOB", std::ios::binary) << vob.substr(cut);
+
+  DemuxFolder(copy);
+  fs::remove_all(scratch.path() / "source");
+  ScratchFolder copies;
+  ExpectCachesEqualTheWalks(scratch.path(), copies.path());
+}
 
 }  // namespace
 }  // namespace tarvella::testing

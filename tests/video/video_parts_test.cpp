@@ -8,13 +8,13 @@
 #include <random>
 #include <vector>
 
+#include "media/windows_file_time.h"
 #include "support/scratch_folder.h"
 #include "video/frame_counter.h"
 #include "video/line21_captions.h"
 #include "video/m2v_builder.h"
 #include "video/start_code_reader.h"
 #include "video/video_info_record.h"
-#include "media/windows_file_time.h"
 
 namespace tarvella {
 namespace {
@@ -59,6 +59,25 @@ TEST(StartCodeSearchTest, FindsEveryPrefixThePlainSearchFinds) {
       p = hit + 1;
     }
     EXPECT_EQ(found, NaivePrefixes(bytes)) << "seed " << seed;
+  }
+}
+
+// A prefix counts only when its value byte lies inside the range, wherever the range ends
+// relative to the blocks the search tests at once.
+TEST(StartCodeSearchTest, PrefixNeedsItsValueByteInsideTheRange) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t at = 0; at + 3 <= size + 1 && at + 3 <= 40; ++at) {
+      Bytes bytes(41, 0xFF);
+      bytes[at] = 0;
+      bytes[at + 1] = 0;
+      bytes[at + 2] = 1;
+      const std::uint8_t* hit = FindStartCodePrefix(bytes.data(), bytes.data() + size);
+      if (at + 4 <= size) {
+        EXPECT_EQ(hit, bytes.data() + at) << "size " << size << ", prefix at " << at;
+      } else {
+        EXPECT_EQ(hit, nullptr) << "size " << size << ", prefix at " << at;
+      }
+    }
   }
 }
 
