@@ -1,5 +1,6 @@
 #include "engine/processing_run.h"
 
+#include "engine/data_preparation_step.h"
 #include "engine/demux_mode_refusal.h"
 #include "engine/domain_demux.h"
 #include "engine/engine.h"
@@ -30,6 +31,7 @@ bool RunProcessing(Engine& engine) {
   steps.subpictureCostPerVobByte = kSubpictureCostPerVobByte;
   steps.prepareTracks = [&engine, &run] { PrepareTrackSubpictures(engine, run); };
   steps.generateScript = [&engine, &run] { return WriteRunScript(engine, run); };
+  steps.scriptCostPerVobByte = kScriptCostPerVobByte;
   steps.startProgram = StartProgram;
   steps.programFolder = RunningProgramFolder();
   return ProcessingDriver(engine, std::move(steps)).Start() == RunOutcome::Completed;

@@ -188,6 +188,7 @@ bool PrepareAudioItems(DataItemStore& items, const DataPreparationOptions& optio
       return false;
     }
     PrepareAudioItem(audio[index], options, ports);
+    ports.FileDone(audio[index].file);
     ports.progress.SetPosition(static_cast<std::int64_t>(index + 1),
                                static_cast<std::int64_t>(audio.size()));
     ports.progress.Pump();

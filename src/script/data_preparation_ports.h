@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 #include "report/colours.h"
@@ -33,8 +34,15 @@ struct DataPreparationPorts {
   std::function<bool()> cancelled;
   // How a video analysis shows its progress and its message boxes.
   VideoAnalysisCallbacks video;
+  // Told of each item's file once it is prepared; none by default.
+  std::function<void(const std::filesystem::path& file)> fileDone;
 
   bool Cancelled() const { return cancelled && cancelled(); }
+  void FileDone(const std::filesystem::path& file) const {
+    if (fileDone) {
+      fileDone(file);
+    }
+  }
 };
 
 }  // namespace tarvella

@@ -100,7 +100,10 @@ bool PrepareVideoItems(DataItemStore& items, const TrackList& tracks,
   const std::size_t count = items.VideoItems().size();
   std::size_t index = 0;
   for (; index < count && !ports.Cancelled(); ++index) {
+    // The file's name before a slide show check can make the item a still.
+    const std::filesystem::path file = items.VideoItems()[index].file;
     PrepareVideoItem(items, index, tracks, options, ports);
+    ports.FileDone(file);
     ports.progress.SetPosition(static_cast<std::int64_t>(index + 1),
                                static_cast<std::int64_t>(count));
     ports.progress.Pump();

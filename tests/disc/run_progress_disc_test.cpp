@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data_preparation_step.h"
 #include "engine/engine.h"
 #include "engine/processing_run.h"
 #include "engine/subpicture_conversion_step.h"
@@ -115,9 +116,10 @@ TEST_P(RunProgressDiscTest, TheTotalBarFollowsTheBytesReadFromEmptyToFull) {
   // it jumps from one navigation pack to the next.
   ASSERT_FALSE(host.openings.empty());
   const double scanShare = test.fullScan ? 1.0 : 1.0 / kQuickScanCostDivisor;
-  // The subpicture conversion after the title passes has its share too.
-  const double total =
-      static_cast<double>(VobBytes(videoTs)) * (1.0 + scanShare + kSubpictureCostPerVobByte);
+  // The subpicture conversion after the title passes and the script have
+  // their shares too.
+  const double total = static_cast<double>(VobBytes(videoTs)) *
+                       (1.0 + scanShare + kSubpictureCostPerVobByte + kScriptCostPerVobByte);
   double before = 0;
   for (const TotalBarHost::Opening& opening : host.openings) {
     const double file = static_cast<double>(VobBytes(videoTs, opening.file));

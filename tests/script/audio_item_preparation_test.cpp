@@ -64,8 +64,11 @@ class AudioItemPreparationTest : public ::testing::Test {
                                  .correctAC3Header = true,
                                  .frameRate = 25.0,
                                  .slideShowColour = colours::kNavy};
-  DataPreparationPorts ports{
-      .log = log, .progress = progress, .cancelled = [this] { return cancelled; }, .video = {}};
+  DataPreparationPorts ports{.log = log,
+                             .progress = progress,
+                             .cancelled = [this] { return cancelled; },
+                             .video = {},
+                             .fileDone = {}};
 };
 
 TEST_F(AudioItemPreparationTest, Ac3FileIsCorrectedAndDescribedByItsFirstFrame) {

@@ -101,8 +101,11 @@ class VideoItemPreparationTest : public ::testing::Test {
                                  .correctAC3Header = true,
                                  .frameRate = 25.0,
                                  .slideShowColour = 0x123456};
-  DataPreparationPorts ports{
-      .log = log, .progress = progress, .cancelled = [this] { return cancelled; }, .video = {}};
+  DataPreparationPorts ports{.log = log,
+                             .progress = progress,
+                             .cancelled = [this] { return cancelled; },
+                             .video = {},
+                             .fileDone = {}};
 };
 
 TEST_F(VideoItemPreparationTest, VideoTakesTimesAndAspectFromItsStream) {
