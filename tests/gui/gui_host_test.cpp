@@ -1,0 +1,66 @@
+// The desktop host lets the window handle its events and repaint its bars at
+// its own pace, however often the engine calls it, and never loses the
+// position a bar ends at.
+
+#include "app/gui/gui_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace tarvella::gui {
+namespace {
+
+TEST(GuiHostTest, ProgressPerPackRepaintsAtTheHostsPace) {
+  GuiHost host;
+  std::vector<qint64> shown;
+  QObject::connect(&host, &GuiHost::progressChanged, [&](int bar, qint64 position, qint64) {
+    if (bar == static_cast<int>(ProgressBar::Total)) {
+      shown.push_back(position);
+    }
+  });
+  constexpr std::int64_t kPacks = 200'000;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t pack = 1; pack <= kPacks; ++pack) {
+    host.SetProgress(ProgressBar::Total, pack, kPacks);
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // One repaint per pump interval at most, plus the first and the last.
+  const auto intervals = elapsed / GuiHost::kPumpInterval + 2;
+  EXPECT_LE(static_cast<long long>(shown.size()), static_cast<long long>(intervals));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), kPacks);
+}
+
+TEST(GuiHostTest, PumpHandlesPendingEventsAtMostOncePerInterval) {
+  GuiHost host;
+  int fired = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+  timer.start(0);
+  host.Pump();
+  const int afterFirst = fired;
+  EXPECT_GE(afterFirst, 1);
+  host.Pump();  // within the interval: nothing handled
+  EXPECT_EQ(fired, afterFirst);
+  std::this_thread::sleep_for(GuiHost::kPumpInterval + std::chrono::milliseconds(5));
+  host.Pump();
+  EXPECT_GT(fired, afterFirst);
+}
+
+TEST(GuiHostTest, AHeldBackPositionIsShownWhenFlushed) {
+  GuiHost host;
+  qint64 last = -1;
+  QObject::connect(&host, &GuiHost::progressChanged,
+                   [&](int, qint64 position, qint64) { last = position; });
+  host.SetProgress(ProgressBar::Current, 1, 100);
+  host.SetProgress(ProgressBar::Current, 2, 100);  // held back: within the interval
+  host.FlushProgress();
+  EXPECT_EQ(last, 2);
+}
+
+}  // namespace
+}  // namespace tarvella::gui
