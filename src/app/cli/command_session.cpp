@@ -1,6 +1,6 @@
 #include "app/cli/command_session.h"
 
-#include "app/cli/ifo_source.h"
+#include "engine/ifo_source.h"
 #include "ifo/ifo_loader.h"
 
 namespace tarvella {

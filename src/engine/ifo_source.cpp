@@ -1,4 +1,4 @@
-#include "app/cli/ifo_source.h"
+#include "engine/ifo_source.h"
 
 #include <system_error>
 
