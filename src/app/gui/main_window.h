@@ -1,16 +1,149 @@
 #pragma once
 
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "app/gui/gui_host.h"
+#include "app/gui/run_animation.h"
+#include "app/gui/vob_pie_chart.h"
+#include "engine/engine.h"
+#include "platform/drive_roots.h"
+#include "platform/settings_store.h"
 
 namespace tarvella::gui {
 
-// The program's main window: source and destination, Start and Cancel, the
-// progress of a run.
+// The program's main window: the user chooses the source and destination,
+// starts and cancels a run and watches its progress; it can hide into the
+// tray. The engine runs on this window's thread and lets it handle its
+// events through the host.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  static constexpr const char* kTitle = "Tarvella 3.0 Freeware";
+
+  // `store` holds the user's settings; `roots` the volumes a destination
+  // may lie on.
+  explicit MainWindow(std::unique_ptr<SettingsStore> store = nullptr,
+                      std::unique_ptr<DriveRoots> roots = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Engine& engine() { return engine_; }
+  GuiHost& host() { return host_; }
+  bool Processing() const { return processing_; }
+
+  // Opens the disc a path names: an IFO file, a VIDEO_TS folder or its
+  // parent. False when it names none, or the IFO could not be read.
+  bool OpenSource(const std::filesystem::path& path);
+  // Makes `folder` the destination, as the Destination... action does.
+  void SetDestination(const QString& folder);
+
+  // The actions, for the tests and the tray.
+  QAction* StartAction() const { return start_; }
+  QAction* CancelAction() const { return cancel_; }
+  QAction* BackgroundAction() const { return background_; }
+  QAction* ExitAction() const { return exit_; }
+  QMenu* TrayMenu() const { return trayMenu_; }
+
+ public slots:
+  void StartButtonClick();
+  void StopButtonClick();
+  void ShowFromTray();
+  void TrayExit();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar();
+  QWidget* BuildIdleView();
+  QWidget* BuildRunningView();
+  void BuildStatusBar();
+  void ConnectHost();
+  void FirstShow();
+
+  void ChooseSource();
+  void ChooseDestination();
+  void Background();
+  void About();
+  void Help();
+  void ExitClicked();
+
+  void IdleView();
+  void RunningView();
+  void UpdateStart();
+  void Refresh();
+  void TrayTick();
+  void OnProgress(int bar, qint64 position, qint64 maximum);
+  void OnStatus(int panel, const QString& text);
+  void OnLogLine(const QString& caption);
+  QString ElapsedText() const;
+  void RefuseWhileProcessing();
+
+  GuiHost host_;
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<DriveRoots> roots_;
+  Engine engine_;
+
+  QAction* source_ = nullptr;
+  QAction* destination_ = nullptr;
+  QAction* exit_ = nullptr;
+  QAction* logWindow_ = nullptr;
+  QAction* background_ = nullptr;
+  QAction* start_ = nullptr;
+  QAction* cancel_ = nullptr;
+  QAction* options_ = nullptr;
+  QAction* help_ = nullptr;
+  QAction* about_ = nullptr;
+
+  QStackedWidget* views_ = nullptr;
+  QLabel* srcLabel_ = nullptr;
+  QLabel* dstLabel_ = nullptr;
+  QLabel* capacityVal_ = nullptr;
+  QLabel* freeSpaceVal_ = nullptr;
+  QPushButton* startButton_ = nullptr;
+  QLabel* destFolder_ = nullptr;
+  QLabel* capacityValue_ = nullptr;
+  QLabel* freeSpaceValue_ = nullptr;
+  QLabel* vobIdValue_ = nullptr;
+  QLabel* cellIdValue_ = nullptr;
+  QLabel* elapsedValue_ = nullptr;
+  QProgressBar* currentProgress_ = nullptr;
+  QProgressBar* totalProgress_ = nullptr;
+  QLabel* curProcent_ = nullptr;
+  QLabel* totalProcent_ = nullptr;
+  QLabel* vtsStatic_ = nullptr;
+  QLabel* aboutPanel_ = nullptr;
+  VobPieChart* chart_ = nullptr;
+  RunAnimation* animation_ = nullptr;
+  std::array<QLabel*, 4> statusPanels_{};
+
+  QTimer refreshTimer_;
+  QTimer trayTimer_;
+  QSystemTrayIcon tray_;
+  QMenu* trayMenu_ = nullptr;
+  std::array<QIcon, 4> trayIcons_;
+  int trayFrame_ = 0;
+
+  QElapsedTimer runClock_;
+  int totalPercent_ = 0;
+  bool processing_ = false;
+  bool firstShowDone_ = false;
 };
 
 }  // namespace tarvella::gui

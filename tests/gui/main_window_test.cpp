@@ -1,0 +1,207 @@
+// The main window driven as a user drives it: a disc opened through the
+// source action and by a drop, a run from Start to its end against what the
+// command line writes, Cancel in the middle, and the tray's Exit during a
+// run.
+
+#include "app/gui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/convert_command.h"
+#include "disc/test_discs.h"
+#include "gui/message_box_answerer.h"
+#include "platform/memory_settings_store.h"
+#include "support/config_folder.h"
+#include "support/file_text.h"
+#include "support/scratch_folder.h"
+
+namespace tarvella::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using gui::MainWindow;
+
+// Every file of a project by its path inside it, with its bytes, the
+// project's own folder in them written as "<project>"; the log, which
+// carries clock times, only by its name.
+std::map<std::string, std::string> ProjectFiles(const fs::path& project) {
+  std::map<std::string, std::string> files;
+  const std::string folder = project.string();
+  for (const auto& entry : fs::recursive_directory_iterator(project)) {
+    if (!entry.is_regular_file()) {
+      continue;
+    }
+    std::string bytes = entry.path().extension() == ".log" ? "" : FileText(entry.path());
+    for (std::size_t at = bytes.find(folder); at != std::string::npos;
+         at = bytes.find(folder, at)) {
+      bytes.replace(at, folder.size(), "<project>");
+    }
+    files[fs::relative(entry.path(), project).generic_string()] = std::move(bytes);
+  }
+  return files;
+}
+
+// The names of the files that differ between two projects, or are in one
+// only.
+std::vector<std::string> Differences(const std::map<std::string, std::string>& a,
+                                     const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a) {
+    const auto other = b.find(name);
+    if (other == b.end() || other->second != bytes) {
+      names.push_back(name);
+    }
+  }
+  for (const auto& [name, bytes] : b) {
+    if (!a.contains(name)) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Settings both programs run with: the script names its files in one
+// Windows folder, so both scripts are the same bytes.
+constexpr const char* kWindowsFolder = "D:\\Ref\\";
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : window(std::make_unique<MemorySettingsStore>()) {
+    window.show();
+    window.engine().Settings().ScenaristProjectFolder = kWindowsFolder;
+  }
+
+  // Opens the test disc and sends the project into the scratch folder.
+  void OpenDisc(const std::string& name = "pal_4x3") {
+    fs::create_directories(scratch.path() / "gui");
+    fs::create_directories(scratch.path() / "cli");
+    ASSERT_TRUE(window.OpenSource(TestDiscFolder(name)));
+    window.SetDestination(QString::fromStdString((scratch.path() / "gui" / "project").string()));
+  }
+
+  ConfigFolder config;
+  RuntimeFolder runtime;
+  ScratchFolder scratch;
+  MainWindow window;
+  MessageBoxAnswerer answerer;
+};
+
+TEST_F(MainWindowTest, StartWaitsForADiscFromTheSourceOrADrop) {
+  EXPECT_FALSE(window.StartAction()->isEnabled());
+  // No disc here: a message, and nothing opened.
+  EXPECT_FALSE(window.OpenSource(scratch.path()));
+  EXPECT_TRUE(answerer.Saw("No DVD-Video folder here"));
+  EXPECT_FALSE(window.StartAction()->isEnabled());
+
+  // A disc's folder dropped on the window opens its VIDEO_TS.IFO.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(
+      QString::fromStdString(TestDiscFolder("ntsc_16x9").parent_path().string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  EXPECT_TRUE(window.StartAction()->isEnabled());
+  EXPECT_EQ(window.engine().IfoFile().filename(), "VIDEO_TS.IFO");
+  EXPECT_EQ(window.engine().IfoFile().parent_path(), TestDiscFolder("ntsc_16x9"));
+}
+
+TEST_F(MainWindowTest, ARunFillsBothBarsAndWritesWhatTheCommandLineWrites) {
+  OpenDisc();
+  std::map<int, std::pair<qint64, qint64>> lastPosition;
+  QObject::connect(&window.host(), &gui::GuiHost::progressChanged,
+                   [&](int bar, qint64 position, qint64 maximum) {
+                     lastPosition[bar] = {position, maximum};
+                   });
+  window.StartButtonClick();
+
+  EXPECT_FALSE(window.Processing());
+  EXPECT_TRUE(answerer.Saw("All operations were completed successfully!"));
+  const auto total = lastPosition[static_cast<int>(ProgressBar::Total)];
+  EXPECT_GT(total.second, 0);
+  EXPECT_EQ(total.first, total.second);
+  const auto current = lastPosition[static_cast<int>(ProgressBar::Current)];
+  EXPECT_EQ(current.first, current.second);
+  const auto& lines = window.engine().Log().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().caption.ends_with("All operations were completed successfully!"));
+
+  std::ostringstream out;
+  std::ostringstream err;
+  const fs::path cliProject = scratch.path() / "cli" / "project";
+  ASSERT_EQ(RunConvert({.source = TestDiscFolder("pal_4x3"),
+                        .destination = cliProject,
+                        .settings = {std::string("ScenaristProjectFolder=") + kWindowsFolder}},
+                       out, err),
+            0)
+      << err.str();
+  const auto gui = ProjectFiles(scratch.path() / "gui" / "project");
+  EXPECT_GT(gui.size(), 10u);
+  EXPECT_EQ(Differences(gui, ProjectFiles(cliProject)), std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, CancelInTheMiddleTakesTheAbortPath) {
+  OpenDisc();
+  bool asked = false;
+  QObject::connect(
+      &window.host(), &gui::GuiHost::progressChanged,
+      [&](int bar, qint64 position, qint64 maximum) {
+        if (!asked && bar == static_cast<int>(ProgressBar::Total) && position * 4 > maximum) {
+          asked = true;
+          window.StopButtonClick();
+        }
+      });
+  window.StartButtonClick();
+
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(answerer.Saw("Do you want to abort process ?"));
+  EXPECT_TRUE(answerer.Saw("Process is aborted!"));
+  EXPECT_TRUE(window.engine().Aborted());
+  const auto& lines = window.engine().Log().Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& line) {
+    return line.caption.ends_with("Current operation was aborted by the user.");
+  }));
+  EXPECT_FALSE(fs::exists(scratch.path() / "gui" / "project" / "project.scp"));
+}
+
+TEST_F(MainWindowTest, TrayExitDuringARunAsksAndDoesNotClose) {
+  OpenDisc();
+  bool exited = false;
+  QObject::connect(
+      &window.host(), &gui::GuiHost::progressChanged,
+      [&](int bar, qint64 position, qint64 maximum) {
+        if (!exited && bar == static_cast<int>(ProgressBar::Total) && position * 4 > maximum) {
+          exited = true;
+          window.TrayExit();
+          EXPECT_TRUE(window.isVisible());
+          window.close();  // refused while the run goes on
+          EXPECT_TRUE(window.isVisible());
+        }
+      });
+  answerer.SetPolicy([](const QString& text) {
+    return text.startsWith("Do you want to abort process ?") ? QMessageBox::Cancel
+                                                             : QMessageBox::NoButton;
+  });
+  window.StartButtonClick();
+
+  EXPECT_TRUE(exited);
+  EXPECT_TRUE(answerer.Saw("Do you want to abort process ?"));
+  EXPECT_TRUE(answerer.Saw("You have to cancel the processing first!"));
+  EXPECT_FALSE(window.engine().Aborted());
+  EXPECT_TRUE(answerer.Saw("All operations were completed successfully!"));
+  EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace tarvella::testing
