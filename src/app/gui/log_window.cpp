@@ -72,6 +72,10 @@ LogWindow::LogWindow(LogModel& log, QWidget* parent)
   setCentralWidget(list_);
   setFocusProxy(list_);
 
+  newestLineTimer_.setSingleShot(true);
+  newestLineTimer_.setInterval(0);
+  connect(&newestLineTimer_, &QTimer::timeout, this, &LogWindow::SelectNewestLine);
+
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -171,10 +175,13 @@ void LogWindow::CloseLog() {
 
 void LogWindow::ShowNewLines() {
   rows_->ShowAddedLines();
-  SelectNewestLine();
+  if (!newestLineTimer_.isActive()) {
+    newestLineTimer_.start();
+  }
 }
 
 void LogWindow::SelectNewestLine() {
+  newestLineTimer_.stop();
   const int rows = rows_->rowCount();
   if (rows == 0) {
     return;

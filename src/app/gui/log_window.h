@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -55,7 +56,8 @@ class LogWindow final : public QMainWindow {
 
  public slots:
   // The engine has appended lines to the log: show them, and select, focus
-  // and scroll to the newest. Connect GuiHost::logLine here.
+  // and scroll to the newest when the window next handles its events (as
+  // it paints them). Connect GuiHost::logLine here.
   void ShowNewLines();
 
   void NewLog();
@@ -105,6 +107,10 @@ class LogWindow final : public QMainWindow {
   QAction* selectAllAction_ = nullptr;
   QAction* countAction_ = nullptr;
 
+  // Selecting and scrolling make the view lay out every line again, so they
+  // wait for the next pass of the event loop and happen once for all lines
+  // that arrived since.
+  QTimer newestLineTimer_;
   // The line that was newest when lines last arrived; it is unselected when
   // the next one comes, other selected lines stay selected.
   QPersistentModelIndex newestShown_;
