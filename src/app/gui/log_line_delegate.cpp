@@ -13,6 +13,9 @@ void LogLineDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->palette.setColor(QPalette::Text, ReadableOn(colour.value<QColor>(), background));
   }
   option->palette.setColor(QPalette::HighlightedText, Qt::white);
+  // A plain line has no icon, but its text stands where every other
+  // line's does: the view has set the icon's size already.
+  option->features |= QStyleOptionViewItem::HasDecoration;
 }
 
 }  // namespace tarvella::gui

@@ -69,6 +69,7 @@ LogWindow::LogWindow(LogModel& log, QWidget* parent)
   // from the first one's size.
   list_->setUniformItemSizes(true);
   list_->setTextElideMode(Qt::ElideNone);
+  list_->setIconSize(QSize(16, 16));
   setCentralWidget(list_);
   setFocusProxy(list_);
 
