@@ -17,13 +17,21 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/gui/gui_host.h"
 #include "app/gui/log_colours.h"
 #include "app/gui/log_docking.h"
+
+// Captions in failure messages as text, not as UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace tarvella::gui {
 namespace {
@@ -147,6 +155,23 @@ TEST_F(LogWindowTest, SaveAsThenOpenBringsBackCategoriesAndCaptions) {
   EXPECT_EQ(Rows().index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
   EXPECT_EQ(SelectedRows(), std::vector<int>({2}));
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LogWindowTest, ADeleteWhileALogIsReadBackLeavesItWhole) {
+  LogThreeLines();
+  chosenFile = folder.filePath("Tarvella.log");
+  Trigger("saveAsAction");
+  // The log lets the window handle its events while it reads the file back;
+  // the user presses Del then.
+  QTimer::singleShot(0, &window, [this] {
+    QTest::keyClick(window.list(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.list(), Qt::Key_Delete);
+  });
+  std::this_thread::sleep_for(GuiHost::kPumpInterval);  // the next line pumps
+  Trigger("openAction");
+  EXPECT_EQ(Captions(), QStringList({"  12:34:56   Reading IFO", "  12:34:56   Missing file",
+                                     "  12:34:56   plain"}));
+  EXPECT_EQ(log.Lines().size(), 3u);
 }
 
 struct ShortcutCase {

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <numeric>
 
 #include "app/gui/log_colours.h"
@@ -73,24 +74,30 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-void LogListModel::ShowAddedLines() {
+bool LogListModel::ShowAddedLines() {
   if (replacing_) {
-    return;
+    return false;
   }
   const int rows = RowsOf(log_);
   if (rows > rows_) {
     beginInsertRows(QModelIndex(), rows_, rows - 1);
     rows_ = rows;
     endInsertRows();
-  } else if (rows < rows_) {
+    return true;
+  }
+  if (rows < rows_) {
     // Lines went away without a word through this model: start afresh.
     beginResetModel();
     rows_ = rows;
     endResetModel();
   }
+  return false;
 }
 
 void LogListModel::New() {
+  if (replacing_) {
+    return;
+  }
   beginResetModel();
   log_.New();
   rows_ = 0;
@@ -98,6 +105,9 @@ void LogListModel::New() {
 }
 
 void LogListModel::Open(const std::filesystem::path& file) {
+  if (replacing_) {
+    return;
+  }
   {
     // The log announces every line it reads back; they are shown at once
     // when the file is read. A file that cannot be read throws before the
@@ -111,6 +121,9 @@ void LogListModel::Open(const std::filesystem::path& file) {
 }
 
 void LogListModel::Delete(std::vector<int> rows) {
+  if (replacing_) {
+    return;
+  }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   std::erase_if(rows, [this](int row) { return row < 0 || row >= rows_; });
@@ -128,6 +141,9 @@ void LogListModel::Delete(std::vector<int> rows) {
 }
 
 std::string LogListModel::Cut(const std::vector<int>& rows) {
+  if (replacing_) {
+    return {};
+  }
   std::string text = log_.CopyText(LineIndices(rows));
   Delete(rows);
   return text;

@@ -14,7 +14,7 @@ namespace tarvella::gui {
 // the line's own colour before any palette adjustment) and category icon.
 // The engine's log model owns the lines; this model tells the view how they
 // change. Lines the engine appends are announced by ShowAddedLines; the
-// window's commands that remove lines go through this model.
+// window's commands that remove or replace lines go through this model.
 class LogListModel final : public QAbstractListModel {
   Q_OBJECT
 
@@ -24,8 +24,9 @@ class LogListModel final : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  // Announces the lines the log gained since the last announcement.
-  void ShowAddedLines();
+  // Announces the lines the log gained since the last announcement; false
+  // when there were none.
+  bool ShowAddedLines();
 
   void New();
 
@@ -46,8 +47,10 @@ class LogListModel final : public QAbstractListModel {
   // The number of rows the view knows of; the log may hold more until they
   // are announced.
   int rows_ = 0;
-  // While a change replaces the lines, the lines it adds are announced at
-  // its end, all at once.
+  // While a file is read back, the lines it adds are announced at its end,
+  // all at once. The log lets the window handle its events after every
+  // line; commands given meanwhile would act on lines about to go, and are
+  // ignored.
   bool replacing_ = false;
   QIcon infoIcon_;
   QIcon warningIcon_;

@@ -48,7 +48,7 @@ QString DisplayText(std::string_view text) {
 LogWindow::LogWindow(LogModel& log, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       log_(log),
-      rows_(new LogListModel(log, this)),
+      listModel_(new LogListModel(log, this)),
       list_(new QListView(this)),
       chooseSaveFile_(ChooseSaveFile),
       chooseOpenFile_(ChooseOpenFile),
@@ -60,7 +60,7 @@ LogWindow::LogWindow(LogModel& log, QWidget* parent)
   // Closing the log never ends the program; the main window does.
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  list_->setModel(rows_);
+  list_->setModel(listModel_);
   list_->setItemDelegate(new LogLineDelegate(list_));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -82,8 +82,6 @@ LogWindow::LogWindow(LogModel& log, QWidget* parent)
   CreateToolBar();
   resize(560, 260);
 }
-
-LogWindow::~LogWindow() = default;
 
 QAction* LogWindow::AddAction(const QString& objectName, const QString& text, const QIcon& icon,
                               const QKeySequence& shortcut, void (LogWindow::*command)()) {
@@ -175,19 +173,18 @@ void LogWindow::CloseLog() {
 }
 
 void LogWindow::ShowNewLines() {
-  rows_->ShowAddedLines();
-  if (!newestLineTimer_.isActive()) {
+  if (listModel_->ShowAddedLines() && !newestLineTimer_.isActive()) {
     newestLineTimer_.start();
   }
 }
 
 void LogWindow::SelectNewestLine() {
   newestLineTimer_.stop();
-  const int rows = rows_->rowCount();
+  const int rows = listModel_->rowCount();
   if (rows == 0) {
     return;
   }
-  const QModelIndex newest = rows_->index(rows - 1);
+  const QModelIndex newest = listModel_->index(rows - 1);
   if (newestShown_ == newest) {
     return;
   }
@@ -222,7 +219,7 @@ void LogWindow::ShowFileError(const LogFileError& error) {
 }
 
 void LogWindow::NewLog() {
-  rows_->New();
+  listModel_->New();
 }
 
 void LogWindow::OpenLog() {
@@ -231,7 +228,7 @@ void LogWindow::OpenLog() {
     return;
   }
   try {
-    rows_->Open(PathOf(file));
+    listModel_->Open(PathOf(file));
   } catch (const LogFileError& error) {
     ShowFileError(error);
     return;
@@ -252,7 +249,7 @@ void LogWindow::SaveLogAs() {
 }
 
 void LogWindow::CutLines() {
-  PutOnClipboard(rows_->Cut(SelectedRows()));
+  PutOnClipboard(listModel_->Cut(SelectedRows()));
 }
 
 void LogWindow::CopyLines() {
@@ -260,7 +257,7 @@ void LogWindow::CopyLines() {
 }
 
 void LogWindow::DeleteLines() {
-  rows_->Delete(SelectedRows());
+  listModel_->Delete(SelectedRows());
 }
 
 void LogWindow::SelectAllLines() {

@@ -5,10 +5,13 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/log_model.h"
@@ -33,7 +36,6 @@ class LogWindow final : public QMainWindow {
       std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text)>;
 
   explicit LogWindow(LogModel& log, QWidget* parent = nullptr);
-  ~LogWindow() override;
 
   // The file dialogs and message boxes, replaceable so that tests never
   // wait on a modal window.
@@ -41,8 +43,9 @@ class LogWindow final : public QMainWindow {
   void SetOpenFileChooser(FileChooser chooser) { chooseOpenFile_ = std::move(chooser); }
   void SetMessagePresenter(MessagePresenter presenter) { present_ = std::move(presenter); }
 
-  // Lets this window follow `mainWindow` from now on, until it is moved away
-  // from its bottom edge or StopFollowing.
+  // Lets this window follow `mainWindow` now. From then on each move of this
+  // window decides again: it follows while its top is within 20 pixels of
+  // the main window's bottom.
   void FollowBelow(QWidget* mainWindow);
   void StopFollowing() { following_ = false; }
   bool following() const { return following_; }
@@ -91,7 +94,7 @@ class LogWindow final : public QMainWindow {
   void ShowFileError(const LogFileError& error);
 
   LogModel& log_;
-  LogListModel* rows_ = nullptr;
+  LogListModel* listModel_ = nullptr;
   QListView* list_ = nullptr;
   FileChooser chooseSaveFile_;
   FileChooser chooseOpenFile_;
