@@ -117,8 +117,11 @@ TEST_F(LogWindowTest, LinesShowInOrderWithTheirColoursAndIcons) {
   for (int row = 0; row < 3; ++row) {
     EXPECT_EQ(Rows().index(row, 0).data(Qt::ForegroundRole).value<QColor>(), colours[row]) << row;
   }
-  EXPECT_FALSE(Rows().index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-  EXPECT_FALSE(Rows().index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+  const QIcon info = Rows().index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+  const QIcon warning = Rows().index(1, 0).data(Qt::DecorationRole).value<QIcon>();
+  EXPECT_FALSE(info.isNull());
+  EXPECT_FALSE(warning.isNull());
+  EXPECT_NE(info.cacheKey(), warning.cacheKey());
   EXPECT_FALSE(Rows().index(2, 0).data(Qt::DecorationRole).isValid());
 }
 
@@ -290,7 +293,9 @@ TEST_F(LogWindowTest, AHundredThousandLinesArriveQuickly) {
   // A guard against work per line that grows with the list, not a target.
   EXPECT_LT(elapsed, std::chrono::seconds(10));
   EXPECT_EQ(Rows().rowCount(), kLines);
-  EXPECT_EQ(window.list()->currentIndex().row(), kLines - 1);
+  const QModelIndex newest = Rows().index(kLines - 1, 0);
+  EXPECT_EQ(window.list()->currentIndex(), newest);
+  EXPECT_TRUE(window.list()->viewport()->rect().intersects(window.list()->visualRect(newest)));
 }
 
 TEST(LogDockingTest, FollowsWhenItsTopIsWithinTwentyPixelsOfTheMainWindowsBottom) {
