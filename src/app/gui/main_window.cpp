@@ -26,6 +26,7 @@
 #include "platform/user_settings_store.h"
 #include "report/colours.h"
 #include "settings/path_shortening.h"
+#include "settings/window_positions.h"
 #include "version.h"
 
 namespace tarvella::gui {
@@ -51,6 +52,27 @@ QString GigabytesText(std::uint64_t bytes) {
 QString Percent(qint64 position, qint64 maximum) {
   const qint64 percent = maximum <= 0 ? 0 : std::llround(100.0 * position / maximum);
   return QString::number(percent) + " %";
+}
+
+// The folder itself, or the nearest folder above it that exists: a
+// destination is often made only when the run starts.
+std::filesystem::path ExistingFolderOf(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path folder = path;
+  while (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent == folder) {
+      break;
+    }
+    folder = parent;
+  }
+  return folder;
+}
+
+// The number in a status panel text such as "VOB ID: 3".
+QString ValueAfterColon(const QString& text) {
+  const qsizetype colon = text.indexOf(':');
+  return colon < 0 ? text : text.mid(colon + 1).trimmed();
 }
 
 QLabel* ValueLabel(const char* name) {
@@ -117,6 +139,8 @@ MainWindow::MainWindow(std::unique_ptr<SettingsStore> store, std::unique_ptr<Dri
       ShowFromTray();
     }
   });
+  log_ = new LogWindow(engine_.Log(), this);
+  connect(log_, &LogWindow::closedByUser, this, &MainWindow::LogWindowClosed);
   ConnectHost();
   IdleView();
 }
@@ -138,6 +162,7 @@ void MainWindow::BuildActions() {
   connect(exit_, &QAction::triggered, this, &MainWindow::ExitClicked);
   logWindow_ = make("&Log window", QKeySequence("Ctrl+L"), QStyle::SP_FileDialogDetailedView);
   logWindow_->setCheckable(true);
+  connect(logWindow_, &QAction::triggered, this, &MainWindow::ToggleLogWindow);
   background_ = make("&Background", QKeySequence("Ctrl+B"), QStyle::SP_TitleBarMinButton);
   connect(background_, &QAction::triggered, this, &MainWindow::Background);
   // Where the desktop has no tray the window could never come back.
@@ -308,6 +333,7 @@ void MainWindow::ConnectHost() {
     dstLabel_->setText(text);
     UpdateStart();
   });
+  connect(&host_, &GuiHost::logLine, log_, &LogWindow::ShowNewLines);
   connect(&host_, &GuiHost::logLine, this,
           [this](const QString& caption, unsigned, int) { OnLogLine(caption); });
 }
@@ -321,9 +347,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::FirstShow() {
+  log_->FollowBelow(this);
   engine_.Log().LogMessage(LogCategory::Info, "Kestrune Tarvella Version 3.0 Freeware is started!",
                            colours::kBlue);
   engine_.LoadSettings();
+  LoadGeometry();
+  log_->PlaceBelow(frameGeometry());
+  logWindow_->setChecked(engine_.Settings().LogVisible);
+  log_->setVisible(engine_.Settings().LogVisible);
   // Start waits for a disc.
   engine_.Settings().LastOpenPath.clear();
   dstLabel_->setText(
@@ -415,7 +446,8 @@ void MainWindow::RunningView() {
 }
 
 void MainWindow::Refresh() {
-  const std::string& destination = engine_.Settings().LastOpenProjectPath;
+  const std::filesystem::path destination =
+      ExistingFolderOf(engine_.Settings().LastOpenProjectPath);
   if (const auto figures = roots_->Figures(destination)) {
     const QString capacity = GigabytesText(figures->capacity);
     const QString free = GigabytesText(figures->free);
@@ -501,9 +533,9 @@ void MainWindow::OnStatus(int panel, const QString& text) {
   } else if (panel == 0 && (text == "VMG" || text.startsWith("VTS "))) {
     vtsStatic_->setText(text);
   } else if (panel == 1) {
-    vobIdValue_->setText(text);
+    vobIdValue_->setText(ValueAfterColon(text));
   } else if (panel == 2) {
-    cellIdValue_->setText(text);
+    cellIdValue_->setText(ValueAfterColon(text));
   }
 }
 
@@ -515,6 +547,59 @@ void MainWindow::OnLogLine(const QString& caption) {
   }
 }
 
+void MainWindow::ToggleLogWindow(bool visible) {
+  engine_.Settings().LogVisible = visible;
+  log_->setVisible(visible);
+  if (visible) {
+    KeepLogBelow();
+  }
+  engine_.SaveSettings();
+}
+
+void MainWindow::LogWindowClosed() {
+  logWindow_->setChecked(false);
+  engine_.Settings().LogVisible = false;
+  engine_.SaveSettings();
+}
+
+void MainWindow::KeepLogBelow() {
+  if (log_ != nullptr && log_->following()) {
+    log_->PlaceBelow(frameGeometry());
+  }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  KeepLogBelow();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  KeepLogBelow();
+}
+
+void MainWindow::LoadGeometry() {
+  const MainGeometry geometry = LoadMainGeometry(*store_);
+  if (geometry.MainTop && geometry.MainLeft) {
+    move(*geometry.MainLeft, *geometry.MainTop);
+  }
+  if (geometry.LogTop && geometry.LogLeft && geometry.LogWidth && geometry.LogHeight) {
+    log_->setGeometry(*geometry.LogLeft, *geometry.LogTop, *geometry.LogWidth, *geometry.LogHeight);
+  } else {
+    log_->resize(width(), 240);
+  }
+}
+
+void MainWindow::SaveGeometry() {
+  const QRect log = log_->geometry();
+  SaveMainGeometry(*store_, {.MainTop = y(),
+                             .MainLeft = x(),
+                             .LogTop = log.y(),
+                             .LogLeft = log.x(),
+                             .LogWidth = log.width(),
+                             .LogHeight = log.height()});
+}
+
 void MainWindow::Background() {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     return;
@@ -522,6 +607,7 @@ void MainWindow::Background() {
   tray_.setToolTip(kTitle);
   tray_.show();
   hide();
+  log_->hide();
   if (processing_) {
     trayTimer_.start();
   }
@@ -533,6 +619,9 @@ void MainWindow::ShowFromTray() {
   show();
   raise();
   activateWindow();
+  if (logWindow_->isChecked()) {
+    log_->show();
+  }
 }
 
 void MainWindow::TrayTick() {
@@ -576,6 +665,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   engine_.SaveSettings();
   trayTimer_.stop();
   tray_.hide();
+  log_->StopFollowing();
+  SaveGeometry();
+  log_->hide();
   event->accept();
 }
 

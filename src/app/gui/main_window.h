@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/gui/gui_host.h"
+#include "app/gui/log_window.h"
 #include "app/gui/run_animation.h"
 #include "app/gui/vob_pie_chart.h"
 #include "engine/engine.h"
@@ -54,6 +55,8 @@ class MainWindow final : public QMainWindow {
   QAction* BackgroundAction() const { return background_; }
   QAction* ExitAction() const { return exit_; }
   QMenu* TrayMenu() const { return trayMenu_; }
+  QAction* LogWindowAction() const { return logWindow_; }
+  LogWindow& Log() { return *log_; }
 
  public slots:
   void StartButtonClick();
@@ -64,6 +67,8 @@ class MainWindow final : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -77,6 +82,11 @@ class MainWindow final : public QMainWindow {
   void ConnectHost();
   void FirstShow();
 
+  void ToggleLogWindow(bool visible);
+  void LogWindowClosed();
+  void KeepLogBelow();
+  void LoadGeometry();
+  void SaveGeometry();
   void ChooseSource();
   void ChooseDestination();
   void Background();
@@ -137,6 +147,7 @@ class MainWindow final : public QMainWindow {
   QTimer trayTimer_;
   QSystemTrayIcon tray_;
   QMenu* trayMenu_ = nullptr;
+  LogWindow* log_ = nullptr;
   std::array<QIcon, 4> trayIcons_;
   int trayFrame_ = 0;
 

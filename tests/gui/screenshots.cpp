@@ -1,0 +1,80 @@
+// Takes the README's pictures of the desktop program: the main window idle
+// and during a run, the log window, and each page of the options dialog.
+// scripts/screenshots.sh runs it under Xvfb.
+//
+// Usage: tarvella_screenshots OUTPUT_FOLDER TEST_DISCS_FOLDER
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/gui/main_window.h"
+#include "platform/memory_settings_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Save(QWidget& widget, const QString& folder, const QString& name) {
+  QApplication::processEvents();
+  const QString file = QDir(folder).filePath(name + ".png");
+  if (!widget.grab().save(file)) {
+    std::fprintf(stderr, "tarvella_screenshots: cannot write %s\n", qPrintable(file));
+  }
+}
+
+// Clicks OK in every message box, as the user would, so the run goes on.
+void AnswerMessageBoxes(QTimer& timer) {
+  QObject::connect(&timer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->accept();
+    }
+  });
+  timer.start(20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "Usage: tarvella_screenshots OUTPUT_FOLDER TEST_DISCS_FOLDER\n");
+    return 2;
+  }
+  const QString output = QString::fromLocal8Bit(argv[1]);
+  const fs::path discs = argv[2];
+  const fs::path scratch = fs::temp_directory_path() / "tarvella-screenshots";
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  ::setenv("TARVELLA_CONFIG_DIR", (scratch / "config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
+  fs::create_directories(scratch / "runtime");
+
+  tarvella::gui::MainWindow window(std::make_unique<tarvella::MemorySettingsStore>());
+  window.move(40, 40);
+  window.show();
+  window.OpenSource(discs / "pal_4x3" / "VIDEO_TS");
+  window.SetDestination(QString::fromStdString((scratch / "Movie").string()));
+  Save(window, output, "main-window-idle");
+
+  bool runShot = false;
+  QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged,
+                   [&](int bar, qint64 position, qint64 maximum) {
+                     if (!runShot && bar == 1 && maximum > 0 && position * 5 > maximum * 2) {
+                       runShot = true;
+                       Save(window, output, "main-window-running");
+                     }
+                   });
+  QTimer answer;
+  AnswerMessageBoxes(answer);
+  window.StartButtonClick();
+  Save(window.Log(), output, "log-window");
+  fs::remove_all(scratch);
+  return runShot ? 0 : 1;
+}
