@@ -96,6 +96,10 @@ class MainWindowTest : public ::testing::Test {
   MessageBoxAnswerer answerer;
 };
 
+TEST_F(MainWindowTest, ShowsTheProgramsIconDrawnFromItsSvg) {
+  EXPECT_FALSE(window.windowIcon().pixmap(48, 48).isNull());
+}
+
 TEST_F(MainWindowTest, StartWaitsForADiscFromTheSourceOrADrop) {
   EXPECT_FALSE(window.StartAction()->isEnabled());
   // No disc here: a message, and nothing opened.

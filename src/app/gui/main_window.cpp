@@ -29,6 +29,12 @@
 #include "settings/window_positions.h"
 #include "version.h"
 
+// Resources of a static library are registered by hand, outside any
+// namespace.
+static void InitIconResource() {
+  Q_INIT_RESOURCE(tarvella3);
+}
+
 namespace tarvella::gui {
 
 namespace {
@@ -92,6 +98,8 @@ MainWindow::MainWindow(std::unique_ptr<SettingsStore> store, std::unique_ptr<Dri
       engine_(host_, *store_, *roots_, {}) {
   setObjectName("frmMain");
   setWindowTitle(kTitle);
+  InitIconResource();
+  setWindowIcon(QIcon(":/icons/tarvella3.svg"));
   setAcceptDrops(true);
   BuildActions();
   BuildMenus();
