@@ -8,12 +8,20 @@
 #                              files (`tarvella probe`)
 #   scripts/demo.sh FOLDER     the same for FOLDER (a VIDEO_TS folder, or the
 #                              folder that holds one)
+#   scripts/demo.sh --gui [FOLDER]
+#                              builds and starts the desktop program Tarvella3
+#                              with the sample disc (or FOLDER) opened
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
 
+gui=false
+if [ "${1:-}" = --gui ]; then
+  gui=true
+  shift
+fi
 if [ $# -gt 1 ]; then
-  echo "usage: $0 [VIDEO_TS-FOLDER]" >&2
+  echo "usage: $0 [--gui] [VIDEO_TS-FOLDER]" >&2
   exit 2
 fi
 
@@ -42,6 +50,14 @@ quietly tarvella_configure_and_build "$root"
 if [ $# -eq 0 ]; then
   echo "Authoring the sample PAL test disc ..." >&2
   quietly cmake --build "$root/build" --target test_discs
+fi
+
+if [ "$gui" = true ]; then
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: run it on a desktop, or under xvfb-run." >&2
+    exit 1
+  fi
+  exec "$root/build/bin/Tarvella3" "$source"
 fi
 
 tarvella=$root/build/bin/tarvella
