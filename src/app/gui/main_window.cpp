@@ -179,7 +179,7 @@ void MainWindow::BuildActions() {
   connect(start_, &QAction::triggered, this, &MainWindow::StartButtonClick);
   cancel_ = make("&Cancel", QKeySequence("Esc"), QStyle::SP_MediaStop);
   connect(cancel_, &QAction::triggered, this, &MainWindow::StopButtonClick);
-  options_ = make("&Options", QKeySequence::Preferences, QStyle::SP_FileDialogInfoView);
+  options_ = make("&Options", QKeySequence("Ctrl+,"), QStyle::SP_FileDialogInfoView);
   help_ = make("&Help", QKeySequence::HelpContents, QStyle::SP_DialogHelpButton);
   connect(help_, &QAction::triggered, this, &MainWindow::Help);
   about_ = make("&About...", QKeySequence(), QStyle::SP_MessageBoxInformation);
