@@ -563,6 +563,47 @@ TEST_F(OptionsDialogTest, ABatchProjectNeitherLoadsNorShowsTheDestinationNorOffe
   EXPECT_FALSE(Find<QGroupBox>(*mainDialog, "ScenaristPathGroup")->isHidden());
 }
 
+TEST_F(OptionsDialogTest, EnterConfirmsAndEscapeCancels) {
+  auto dialog = MainDialog();
+  for (const bool ok : {false, true}) {
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->pages()->setCurrentIndex(3);  // "Browse..." in sight does not take Enter
+    QTest::keyClick(dialog.get(), ok ? Qt::Key_Return : Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(vtsRefreshes_, ok ? 1 : 0);
+  }
+  EXPECT_TRUE(chooserCaptions_.empty());
+}
+
+// Every button and every labelled field of a page can be reached with its
+// own Alt key.
+TEST_F(OptionsDialogTest, EachControlOfAPageHasAMnemonicOfItsOwn) {
+  auto dialog = MainDialog();
+  for (int page = 0; page < dialog->pages()->count(); ++page) {
+    std::map<QKeySequence, QString> taken;
+    const auto take = [&](const QString& text) {
+      const QKeySequence key = QKeySequence::mnemonic(text);
+      EXPECT_FALSE(key.isEmpty()) << "page " << page << ": " << text.toStdString();
+      const auto [it, fresh] = taken.emplace(key, text);
+      EXPECT_TRUE(fresh || key.isEmpty())
+          << "page " << page << ": " << text.toStdString() << " and " << it->second.toStdString();
+    };
+    QWidget* widget = dialog->pages()->widget(page);
+    for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+      if (!qobject_cast<QToolButton*>(button)) {  // the folder menu opens from Space
+        take(button->text());
+      }
+    }
+    for (QLabel* label : widget->findChildren<QLabel*>()) {
+      if (label->buddy()) {
+        take(label->text());
+      }
+    }
+  }
+}
+
 TEST_F(OptionsDialogTest, TheDesignedClientAreaAtLeast) {
   auto dialog = MainDialog();
   EXPECT_GE(dialog->width(), 513);

@@ -39,6 +39,24 @@ void AddFolderEntry(QMenu* menu, const std::string& folder) {
 
 }  // namespace
 
+OptionsDialogBinding OptionsDialogBinding::MainProgram(
+    std::function<void()> loadSettings, std::function<bool()> saveSettings,
+    std::function<void()> refreshVtsList, std::function<void(std::string_view)> showDestination) {
+  OptionsDialogBinding binding;
+  binding.owner = Owner::MainProgram;
+  binding.loadSettings = std::move(loadSettings);
+  binding.saveSettings = std::move(saveSettings);
+  binding.refreshVtsList = std::move(refreshVtsList);
+  binding.showDestination = std::move(showDestination);
+  return binding;
+}
+
+OptionsDialogBinding OptionsDialogBinding::BatchRunner() {
+  OptionsDialogBinding binding;
+  binding.owner = Owner::BatchRunner;
+  return binding;
+}
+
 OptionsDialog::OptionsDialog(SettingsRecord& record, OptionsDialogBinding binding,
                              const DriveRoots& roots, QWidget* parent)
     : QDialog(parent), record_(record), binding_(std::move(binding)), roots_(roots) {
@@ -57,10 +75,12 @@ OptionsDialog::OptionsDialog(SettingsRecord& record, OptionsDialogBinding bindin
   auto* buttons = new QDialogButtonBox;
   QPushButton* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
   ok->setObjectName("OkButton");
-  ok->setDefault(true);
   QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
   cancel->setObjectName("CancelButton");
   layout->addWidget(buttons);
+  // Only a button inside the dialog becomes its default button; else the
+  // first button in the focus chain ("Browse...") would take Enter.
+  ok->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

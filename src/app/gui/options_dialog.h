@@ -36,6 +36,12 @@ struct OptionsDialogBinding {
 
   // The folder chooser of "Browse..."; a folder dialog when empty.
   FolderChooser chooseFolder;
+
+  static OptionsDialogBinding MainProgram(std::function<void()> loadSettings,
+                                          std::function<bool()> saveSettings,
+                                          std::function<void()> refreshVtsList,
+                                          std::function<void(std::string_view)> showDestination);
+  static OptionsDialogBinding BatchRunner();
 };
 
 // The options of a run, on seven pages (the last without a tab). Every

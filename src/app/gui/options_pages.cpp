@@ -268,6 +268,8 @@ OptionsControls BuildOptionsPages(QTabWidget* pages) {
   OptionsControls controls;
   controls.pages = pages;
   pages->setObjectName("ActivePage");
+  // Every tab stays in sight: the dialog widens rather than scroll them.
+  pages->setUsesScrollButtons(false);
   pages->addTab(ProcessingPage({" Menu extraction ", "ExtractMenus", "E&xtract data from Menu",
                                 "MenuMode", "MenuPTSMode", "Menu"},
                                controls.menus),
