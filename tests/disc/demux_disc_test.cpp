@@ -303,10 +303,13 @@ TEST_P(DemuxDiscTest, TheProjectTreeFollowsTheOutputNames) {
   ASSERT_NO_FATAL_FAILURE(Demux(run, 1));
   const std::string set = TitleSetDigits(GetParam().entry);
   // Subpicture streams are written whole, with their index, since the
-  // default TitleMakeSup converts them after the pass.
+  // default TitleMakeSup converts them after the pass. A video's analysis
+  // cache is written beside it while it grows; the run's cleanup removes it
+  // with the time index.
   const std::regex name("VTS_" + set + "/Titles/t" + set +
                         "_v[0-9]{3}[cx][0-9]{3}"
-                        "(\\.m2v|\\.m2v\\.times|\\.dat|_[0-9a-f]{2}\\.(ac3|dts|mpa|pcm|sup))");
+                        "(\\.m2v|\\.m2v\\.times|\\.m2v\\.vnf|\\.dat|"
+                        "_[0-9a-f]{2}\\.(ac3|dts|mpa|pcm|sup))");
   const std::vector<std::string> files = ProjectTree(project.path());
   ASSERT_FALSE(files.empty());
   for (const std::string& file : files) {
