@@ -9,6 +9,7 @@
 #include <QTest>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -90,6 +91,16 @@ const std::set<std::string_view> kNotInTheDialog = {
     "ContrastBg",
     "PaletteOne",
 };
+
+std::vector<OptionEntry> DialogOptions() {
+  std::vector<OptionEntry> options;
+  for (const OptionEntry& option : OptionTable()) {
+    if (!kNotInTheDialog.contains(option.name)) {
+      options.push_back(option);
+    }
+  }
+  return options;
+}
 
 // The audio alignment of a page is taken only while its mode is PTS.
 const std::map<std::string_view, QString> kPrerequisite = {
@@ -201,6 +212,26 @@ Widget* Find(QDialog& dialog, const char* name) {
   return widget;
 }
 
+// Shows the dialog, expects the option's control to show `shown` and
+// changes it as a user would; gives the value it then shows, or nothing when
+// no control carries the option.
+std::optional<std::string> ShowAndChange(QDialog& dialog, const OptionEntry& option,
+                                         const std::string& shown) {
+  dialog.show();
+  OptionControl control(dialog, option.name);
+  if (!control.Found()) {
+    ADD_FAILURE() << "no control carries " << option.name;
+    return std::nullopt;
+  }
+  EXPECT_EQ(control.Shown(), shown);
+  if (const auto before = kPrerequisite.find(option.name); before != kPrerequisite.end()) {
+    Find<QRadioButton>(dialog, before->second.toLatin1().constData())->click();
+  }
+  std::string changed = control.Change();
+  EXPECT_NE(changed, shown);
+  return changed;
+}
+
 class OptionsDialogTest : public ::testing::Test {
  protected:
   OptionsDialogTest() { roots_.roots = {{"/a/", kGigabyte}, {"/b/", 3 * kGigabyte}}; }
@@ -263,10 +294,7 @@ class OptionsDialogTest : public ::testing::Test {
 };
 
 TEST_F(OptionsDialogTest, EveryOptionShownChangedOnOkAndKeptOnCancel) {
-  for (const OptionEntry& option : OptionTable()) {
-    if (kNotInTheDialog.contains(option.name)) {
-      continue;
-    }
+  for (const OptionEntry& option : DialogOptions()) {
     SCOPED_TRACE(std::string(option.name));
     for (const bool ok : {true, false}) {
       SCOPED_TRACE(ok ? "Ok" : "Cancel");
@@ -276,18 +304,11 @@ TEST_F(OptionsDialogTest, EveryOptionShownChangedOnOkAndKeptOnCancel) {
       const std::string storedValue = ValueText(stored, option);
       engine_.Settings() = SettingsRecord{};
       auto dialog = MainDialog();
-      dialog->show();
-      OptionControl control(*dialog, option.name);
-      ASSERT_TRUE(control.Found()) << "no control carries " << option.name;
-      EXPECT_EQ(control.Shown(), storedValue);
-      if (const auto before = kPrerequisite.find(option.name); before != kPrerequisite.end()) {
-        Find<QRadioButton>(*dialog, before->second.toLatin1().constData())->click();
-      }
-      const std::string changed = control.Change();
-      ASSERT_NE(changed, storedValue);
+      const auto changed = ShowAndChange(*dialog, option, storedValue);
+      ASSERT_TRUE(changed);
       Click(*dialog, ok ? "OkButton" : "CancelButton");
       EXPECT_FALSE(dialog->isVisible());
-      const std::string expected = ok ? changed : storedValue;
+      const std::string expected = ok ? *changed : storedValue;
       EXPECT_EQ(ValueText(engine_.Settings(), option), expected);
       EXPECT_EQ(ValueText(Stored(), option), expected);
     }
@@ -295,10 +316,7 @@ TEST_F(OptionsDialogTest, EveryOptionShownChangedOnOkAndKeptOnCancel) {
 }
 
 TEST_F(OptionsDialogTest, EveryOptionOfABatchProjectInItsRecordOnly) {
-  for (const OptionEntry& option : OptionTable()) {
-    if (kNotInTheDialog.contains(option.name)) {
-      continue;
-    }
+  for (const OptionEntry& option : DialogOptions()) {
     SCOPED_TRACE(std::string(option.name));
     for (const bool ok : {true, false}) {
       SCOPED_TRACE(ok ? "Ok" : "Cancel");
@@ -306,16 +324,10 @@ TEST_F(OptionsDialogTest, EveryOptionOfABatchProjectInItsRecordOnly) {
       SetValueText(project, option, testing::OtherOptionValue(option));
       const std::string projectValue = ValueText(project, option);
       auto dialog = BatchDialog(project);
-      dialog->show();
-      OptionControl control(*dialog, option.name);
-      ASSERT_TRUE(control.Found()) << "no control carries " << option.name;
-      EXPECT_EQ(control.Shown(), projectValue);
-      if (const auto before = kPrerequisite.find(option.name); before != kPrerequisite.end()) {
-        Find<QRadioButton>(*dialog, before->second.toLatin1().constData())->click();
-      }
-      const std::string changed = control.Change();
+      const auto changed = ShowAndChange(*dialog, option, projectValue);
+      ASSERT_TRUE(changed);
       Click(*dialog, ok ? "OkButton" : "CancelButton");
-      EXPECT_EQ(ValueText(project, option), ok ? changed : projectValue);
+      EXPECT_EQ(ValueText(project, option), ok ? *changed : projectValue);
     }
   }
   SettingsRecord untouched;

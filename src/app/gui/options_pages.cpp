@@ -55,6 +55,19 @@ QButtonGroup* AddChoices(QWidget* owner, QBoxLayout* layout, const char* option,
   return group;
 }
 
+// A group of its own holding one group of radio buttons.
+QButtonGroup* AddChoiceGroup(QWidget* owner, QVBoxLayout* layout, const char* groupCaption,
+                             const char* option, std::initializer_list<Choice> choices,
+                             int designId) {
+  return AddChoices(owner, ColumnOf(AddGroup(layout, groupCaption)), option, choices, designId);
+}
+
+// A group of its own holding one check box.
+QCheckBox* AddCheckGroup(QVBoxLayout* layout, const char* groupCaption, const char* option,
+                         const char* caption, bool checked) {
+  return AddCheckBox(ColumnOf(AddGroup(layout, groupCaption)), option, caption, checked);
+}
+
 QLabel* BoldLabel(const char* caption) {
   auto* label = new QLabel(QString::fromLatin1(caption));
   QFont font = label->font();
@@ -109,11 +122,10 @@ QWidget* ProcessingPage(const ProcessingNames& names, ProcessingControls& contro
 QWidget* ExtractionPage(OptionsControls& controls) {
   auto* page = new QWidget;
   QVBoxLayout* column = ColumnOf(page);
-  controls.correctAc3Header =
-      AddCheckBox(ColumnOf(AddGroup(column, "  Broken AC3 files processing  ")), "CorrectAC3Header",
-                  "&Correct AC3 headers", true);
-  controls.deletePcm = AddCheckBox(ColumnOf(AddGroup(column, " Conversing to WAV ")), "DeletePCM",
-                                   " &Delete *.pcm files after conversing to WAV", true);
+  controls.correctAc3Header = AddCheckGroup(column, "  Broken AC3 files processing  ",
+                                            "CorrectAC3Header", "&Correct AC3 headers", true);
+  controls.deletePcm = AddCheckGroup(column, " Conversing to WAV ", "DeletePCM",
+                                     " &Delete *.pcm files after conversing to WAV", true);
   column->addStretch();
   return page;
 }
@@ -169,9 +181,8 @@ QWidget* PathPage(OptionsControls& controls) {
                   {2, "Set destination folder as s&ubfolder "}},
                  0);
 
-  controls.scriptNameAsFolder =
-      AddCheckBox(ColumnOf(AddGroup(column, "  Script name  ")), "ScriptNameAsFolder",
-                  "&Script name as destination folder", true);
+  controls.scriptNameAsFolder = AddCheckGroup(column, "  Script name  ", "ScriptNameAsFolder",
+                                              "&Script name as destination folder", true);
 
   // The script names its files by the Windows folder the project will be
   // copied to; Scenarist runs on Windows.
@@ -196,12 +207,12 @@ QWidget* CommonPage(OptionsControls& controls) {
   grid->addLayout(left, 0, 0);
   grid->addLayout(right, 0, 1);
 
-  controls.showErrorMsg = AddCheckBox(ColumnOf(AddGroup(left, " Error managament ")),
-                                      "ShowErrorMsg", "Show &MessageBoxes on error", true);
-  controls.addSe = AddCheckBox(ColumnOf(AddGroup(left, " Video data processing ")), "AddSE",
-                               "&Add SEQUENCE_END if it is not present", false);
-  controls.scanning = AddChoices(page, ColumnOf(AddGroup(left, "  Scanning  ")), "FullScan",
-                                 {{0, "&Quick"}, {1, "&Full"}}, 0);
+  controls.showErrorMsg = AddCheckGroup(left, " Error managament ", "ShowErrorMsg",
+                                        "Show &MessageBoxes on error", true);
+  controls.addSe = AddCheckGroup(left, " Video data processing ", "AddSE",
+                                 "&Add SEQUENCE_END if it is not present", false);
+  controls.scanning =
+      AddChoiceGroup(page, left, "  Scanning  ", "FullScan", {{0, "&Quick"}, {1, "&Full"}}, 0);
   controls.cellSeamlessGroup = AddGroup(left, "  Cell Seamless Flag   ");
   controls.cellSeamlessGroup->setObjectName("CellSeamlessFlagGroup");
   controls.cellSeamless = AddChoices(page, ColumnOf(controls.cellSeamlessGroup), "CellSeamlessFlag",
@@ -209,13 +220,12 @@ QWidget* CommonPage(OptionsControls& controls) {
   controls.cellSeamlessGroup->hide();
   left->addStretch();
 
-  controls.autoSaveLog =
-      AddChoices(page, ColumnOf(AddGroup(right, " Log messages ")), "AutoSaveLog",
-                 {{0, "Do not sa&ve"}, {1, "Autosave at the fi&nish"}, {2, "Autosave al&ways"}}, 0);
+  controls.autoSaveLog = AddChoiceGroup(
+      page, right, " Log messages ", "AutoSaveLog",
+      {{0, "Do not sa&ve"}, {1, "Autosave at the fi&nish"}, {2, "Autosave al&ways"}}, 0);
   // Neither memory model is selected until the first fill.
-  controls.memoryManager =
-      AddChoices(page, ColumnOf(AddGroup(right, " Memory management ")), "MemoryManager",
-                 {{1, "&Ordinary DVD"}, {2, "Com&plex DVD"}}, 0);
+  controls.memoryManager = AddChoiceGroup(page, right, " Memory management ", "MemoryManager",
+                                          {{1, "&Ordinary DVD"}, {2, "Com&plex DVD"}}, 0);
   right->addStretch();
   return page;
 }
@@ -223,15 +233,14 @@ QWidget* CommonPage(OptionsControls& controls) {
 QWidget* SubpicturesPage(OptionsControls& controls) {
   auto* page = new QWidget;
   QVBoxLayout* column = ColumnOf(page);
-  controls.supMode =
-      AddChoices(page, ColumnOf(AddGroup(column, " Subpictures management for Titles ")), "SUPMode",
-                 {{0, "&Create *.sup and *.dat files only"},
-                  {1, "Create *.sup and *.dat files and &generate *.sst files"},
-                  {2, "&Insert SubPictures into script "}},
-                 0);
+  controls.supMode = AddChoiceGroup(page, column, " Subpictures management for Titles ", "SUPMode",
+                                    {{0, "&Create *.sup and *.dat files only"},
+                                     {1, "Create *.sup and *.dat files and &generate *.sst files"},
+                                     {2, "&Insert SubPictures into script "}},
+                                    0);
   controls.bitmapFormat =
-      AddChoices(page, ColumnOf(AddGroup(column, " Select Subpictures format ")), "RLECompression",
-                 {{0, "&Windows BitMap"}, {1, "BMP with &RLE compression"}}, 1);
+      AddChoiceGroup(page, column, " Select Subpictures format ", "RLECompression",
+                     {{0, "&Windows BitMap"}, {1, "BMP with &RLE compression"}}, 1);
   column->addStretch();
   return page;
 }
@@ -240,8 +249,8 @@ QWidget* ScenaristPage(OptionsControls& controls) {
   auto* page = new QWidget;
   QVBoxLayout* column = ColumnOf(page);
   controls.scenaristVersion =
-      AddChoices(page, ColumnOf(AddGroup(column, " Select script version for Sonic Scenarist ")),
-                 "ScenaristVersion", {{2, "&2.X"}, {3, "&3.X"}}, 2);
+      AddChoiceGroup(page, column, " Select script version for Sonic Scenarist ",
+                     "ScenaristVersion", {{2, "&2.X"}, {3, "&3.X"}}, 2);
 
   controls.scenaristPathGroup = AddGroup(column, " Select path for Sonic Scenarist ");
   controls.scenaristPathGroup->setObjectName("ScenaristPathGroup");
