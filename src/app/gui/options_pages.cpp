@@ -68,14 +68,6 @@ QCheckBox* AddCheckGroup(QVBoxLayout* layout, const char* groupCaption, const ch
   return AddCheckBox(ColumnOf(AddGroup(layout, groupCaption)), option, caption, checked);
 }
 
-QLabel* BoldLabel(const char* caption) {
-  auto* label = new QLabel(QString::fromLatin1(caption));
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
 void MakeBold(QWidget* widget) {
   QFont font = widget->font();
   font.setBold(true);
@@ -132,7 +124,8 @@ QWidget* ExtractionPage(OptionsControls& controls) {
 
 // The destination field with its folder menu and "Browse...".
 void AddDestinationRow(QVBoxLayout* inside, OptionsControls& controls) {
-  QLabel* label = BoldLabel("Select &destination folder for extracted data from DVD:");
+  auto* label = new QLabel("Select &destination folder for extracted data from DVD:");
+  MakeBold(label);
   inside->addWidget(label);
   auto* row = new QHBoxLayout;
   inside->addLayout(row);
