@@ -2,6 +2,7 @@
 
 #include "engine/disc_open.h"
 #include "ifo/ifo_loader.h"
+#include "media/frame_rate.h"
 #include "platform/drive_roots.h"
 #include "platform/native_path.h"
 #include "project/automatic_destination.h"
@@ -83,8 +84,13 @@ bool Engine::OpenDisc(const std::filesystem::path& ifoFile) {
     pictureSize_ = *loaded.pictureSize;
   }
   palette_ = loaded.palette;
+  RefreshVtsList();
   host_.ShowSource(ShortenPathForLabel(settings_.LastOpenPath, kPathLabelLength));
   return true;
+}
+
+void Engine::RefreshVtsList() {
+  vts_.Refresh(settings_.TitleMode, ifo_, DefaultFrameRate());
 }
 
 std::filesystem::path Engine::ProjectFolder() const {

@@ -8,6 +8,7 @@
 #include "engine/host.h"
 #include "engine/log_model.h"
 #include "engine/run_progress.h"
+#include "engine/vts_list.h"
 #include "ifo/ifo_entry.h"
 #include "ifo/subpicture_palette.h"
 #include "ifo/video_attributes.h"
@@ -77,6 +78,12 @@ class Engine {
   // The total progress bar of the current run.
   RunProgress& Progress() { return progress_; }
 
+  // The rows of the loaded disc's IFO entries.
+  const VtsList& Vts() const { return vts_; }
+  // Recomputes the Main mode flags from `TitleMode` and the loaded disc, at
+  // the current frame rate: a disc load and a confirmed options dialog do.
+  void RefreshVtsList();
+
   SettingsRecord& Settings() { return settings_; }
   const SettingsRecord& Settings() const { return settings_; }
   LogModel& Log() { return log_; }
@@ -109,6 +116,7 @@ class Engine {
   RunProgress progress_{host_};
   std::filesystem::path ifoFile_;
   IfoSet ifo_;
+  VtsList vts_;
   OutputFailures failures_{log_};
   SourceDamage damage_;
   PictureSize pictureSize_{720, 576};

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <string_view>
 
 #include "platform/file_names.h"
 #include "platform/native_path.h"
+#include "project/disk_figure_text.h"
 
 namespace tarvella {
 
@@ -35,14 +35,30 @@ std::string SafeFolderName(std::string name) {
   return name;
 }
 
+struct Candidate {
+  std::filesystem::path root;
+  std::string folder;
+};
+
+// One folder per fixed volume, named after the source's project.
+std::vector<Candidate> Candidates(const std::filesystem::path& sourceFolder,
+                                  const DriveRoots& roots) {
+  const std::string name = ProjectNameFromSource(sourceFolder, roots);
+  std::vector<Candidate> candidates;
+  for (const std::filesystem::path& root : roots.FixedRoots()) {
+    const bool seen = std::any_of(candidates.begin(), candidates.end(),
+                                  [&](const Candidate& c) { return c.root == root; });
+    if (!seen) {
+      candidates.push_back({root, WithTrailingSeparator((root / name).string())});
+    }
+  }
+  return candidates;
+}
+
 // Free space in gigabytes as the disk figures show it, to three decimals.
 double FreeGigabytes(const DriveRoots& roots, const std::filesystem::path& root) {
   const auto figures = roots.Figures(root);
-  if (!figures) {
-    return 0;
-  }
-  const double gigabytes = static_cast<double>(figures->free) / (1024.0 * 1024.0 * 1024.0);
-  return std::round(gigabytes * 1000.0) / 1000.0;
+  return figures ? RoundedGigabytes(figures->free) : 0;
 }
 
 }  // namespace
@@ -63,21 +79,24 @@ std::string ProjectNameFromSource(const std::filesystem::path& sourceFolder,
   return SafeFolderName(name);
 }
 
+std::vector<std::string> FolderCandidates(const std::filesystem::path& sourceFolder,
+                                          const DriveRoots& roots) {
+  std::vector<std::string> folders;
+  for (Candidate& candidate : Candidates(sourceFolder, roots)) {
+    folders.push_back(std::move(candidate.folder));
+  }
+  return folders;
+}
+
 std::string AutomaticDestination(const std::filesystem::path& sourceFolder,
                                  const DriveRoots& roots) {
-  const std::string name = ProjectNameFromSource(sourceFolder, roots);
-  std::vector<std::filesystem::path> seen;
   std::string best;
   double bestFree = -1;
-  for (const std::filesystem::path& root : roots.FixedRoots()) {
-    if (std::find(seen.begin(), seen.end(), root) != seen.end()) {
-      continue;
-    }
-    seen.push_back(root);
-    const double free = FreeGigabytes(roots, root);
+  for (Candidate& candidate : Candidates(sourceFolder, roots)) {
+    const double free = FreeGigabytes(roots, candidate.root);
     if (free > bestFree) {
       bestFree = free;
-      best = WithTrailingSeparator((root / name).string());
+      best = std::move(candidate.folder);
     }
   }
   return best;

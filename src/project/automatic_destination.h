@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/drive_roots.h"
 
@@ -19,8 +20,13 @@ inline constexpr const char* kFallbackProjectName = "Pellucar";
 std::string ProjectNameFromSource(const std::filesystem::path& sourceFolder,
                                   const DriveRoots& roots);
 
+// The folders offered for a disc's project: <root><project name><separator>
+// on every fixed volume, in the roots' order, each once.
+std::vector<std::string> FolderCandidates(const std::filesystem::path& sourceFolder,
+                                          const DriveRoots& roots);
+
 // Where a disc's project goes when the destination is chosen automatically:
-// <root><project name><separator> on the fixed volume with the most free
+// the folder candidate on the fixed volume with the most free
 // space (compared in gigabytes to three decimals; the first root wins a
 // tie, and when no root reports any). Empty when there is no fixed volume.
 std::string AutomaticDestination(const std::filesystem::path& sourceFolder,

@@ -48,6 +48,17 @@ TEST(ProjectNameFromSourceTest, AnOpticalDiscGivesItsLabelMadeSafe) {
   EXPECT_EQ(ProjectNameFromSource("/media/dots/VIDEO_TS/", roots), "Pellucar");
 }
 
+TEST(FolderCandidatesTest, OneFolderPerFixedRootNamedAfterTheDisc) {
+  FakeDriveRoots roots;
+  roots.roots = {{"/a/", kGigabyte}, {"/b/", std::nullopt}, {"/a/", kGigabyte}};
+  roots.labels["/media/cd/VIDEO_TS/"] = "MY_MOVIE";
+  EXPECT_EQ(FolderCandidates("/discs/Film/VIDEO_TS/", roots),
+            (std::vector<std::string>{Native("/a/Film/"), Native("/b/Film/")}));
+  EXPECT_EQ(FolderCandidates("/media/cd/VIDEO_TS/", roots),
+            (std::vector<std::string>{Native("/a/MY_MOVIE/"), Native("/b/MY_MOVIE/")}));
+  EXPECT_TRUE(FolderCandidates("/discs/Film/", FakeDriveRoots{}).empty());
+}
+
 TEST(AutomaticDestinationTest, PicksTheRootWithTheMostFreeSpace) {
   FakeDriveRoots roots;
   roots.roots = {{"/a/", 2 * kGigabyte}, {"/b/", 5 * kGigabyte}, {"/c/", 3 * kGigabyte}};
