@@ -63,6 +63,14 @@ int main(int argc, char** argv) {
   window.SetDestination(QString::fromStdString((scratch / "Movie").string()));
   Save(window, output, "main-window-idle");
 
+  tarvella::gui::OptionsDialog& options = window.Options();
+  options.show();
+  for (int page = 0; page < 6; ++page) {
+    options.pages()->setCurrentIndex(page);
+    Save(options, output, QString("options-page-%1").arg(page + 1));
+  }
+  options.reject();
+
   bool runShot = false;
   QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged,
                    [&](int bar, qint64 position, qint64 maximum) {

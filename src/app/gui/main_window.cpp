@@ -24,6 +24,7 @@
 #include "engine/processing_run.h"
 #include "platform/native_path.h"
 #include "platform/user_settings_store.h"
+#include "project/disk_figure_text.h"
 #include "report/colours.h"
 #include "settings/path_shortening.h"
 #include "settings/window_positions.h"
@@ -49,30 +50,9 @@ QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Gigabytes to three decimals in their shortest text, + " Gb".
-QString GigabytesText(std::uint64_t bytes) {
-  const double gigabytes = std::round(static_cast<double>(bytes) / 1073741824.0 * 1000.0) / 1000.0;
-  return QString::number(gigabytes, 'g', 12) + " Gb";
-}
-
 QString Percent(qint64 position, qint64 maximum) {
   const qint64 percent = maximum <= 0 ? 0 : std::llround(100.0 * position / maximum);
   return QString::number(percent) + " %";
-}
-
-// The folder itself, or the nearest folder above it that exists: a
-// destination is often made only when the run starts.
-std::filesystem::path ExistingFolderOf(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::path folder = path;
-  while (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    const std::filesystem::path parent = folder.parent_path();
-    if (parent == folder) {
-      break;
-    }
-    folder = parent;
-  }
-  return folder;
 }
 
 // The number in a status panel text such as "VOB ID: 3".
@@ -148,6 +128,17 @@ MainWindow::MainWindow(std::unique_ptr<SettingsStore> store, std::unique_ptr<Dri
     }
   });
   log_ = new LogWindow(engine_.Log(), this);
+  optionsDialog_ = new OptionsDialog(
+      engine_.Settings(),
+      OptionsDialogBinding::MainProgram(
+          [this] { engine_.LoadSettings(); }, [this] { return engine_.SaveSettings(); },
+          [this] { engine_.RefreshVtsList(); },
+          [this](std::string_view label) { engine_.host().ShowDestination(label); }),
+      *roots_, this);
+  connect(options_, &QAction::triggered, this, [this] {
+    optionsDialog_->exec();
+    Refresh();
+  });
   connect(log_, &LogWindow::closedByUser, this, &MainWindow::LogWindowClosed);
   ConnectHost();
   IdleView();
@@ -454,11 +445,11 @@ void MainWindow::RunningView() {
 }
 
 void MainWindow::Refresh() {
-  const std::filesystem::path destination =
-      ExistingFolderOf(engine_.Settings().LastOpenProjectPath);
-  if (const auto figures = roots_->Figures(destination)) {
-    const QString capacity = GigabytesText(figures->capacity);
-    const QString free = GigabytesText(figures->free);
+  // A destination is often made only when the run starts: the figures then
+  // come from the folder above it.
+  if (const auto figures = FolderDiskFigures(engine_.Settings().LastOpenProjectPath, *roots_)) {
+    const QString capacity = Q(GigabytesText(figures->capacity));
+    const QString free = Q(GigabytesText(figures->free));
     capacityValue_->setText(capacity);
     capacityVal_->setText(capacity);
     freeSpaceValue_->setText(free);

@@ -15,6 +15,7 @@
 
 #include "app/gui/gui_host.h"
 #include "app/gui/log_window.h"
+#include "app/gui/options_dialog.h"
 #include "app/gui/run_animation.h"
 #include "app/gui/vob_pie_chart.h"
 #include "engine/engine.h"
@@ -57,6 +58,8 @@ class MainWindow final : public QMainWindow {
   QMenu* TrayMenu() const { return trayMenu_; }
   QAction* LogWindowAction() const { return logWindow_; }
   LogWindow& Log() { return *log_; }
+  OptionsDialog& Options() { return *optionsDialog_; }
+  QAction* OptionsAction() const { return options_; }
 
  public slots:
   void StartButtonClick();
@@ -148,6 +151,7 @@ class MainWindow final : public QMainWindow {
   QSystemTrayIcon tray_;
   QMenu* trayMenu_ = nullptr;
   LogWindow* log_ = nullptr;
+  OptionsDialog* optionsDialog_ = nullptr;
   std::array<QIcon, 4> trayIcons_;
   int trayFrame_ = 0;
 
