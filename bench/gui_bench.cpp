@@ -95,5 +95,7 @@ void CancelInTarvella3(const LargeTitle& title) {
 const bool kRegistered =
     tarvella::bench::RegisterComparedBenchCase("Tarvella3 (offscreen, default run)", RunInTarvella3,
                                                {{"convert (default run, with script)", 1.1}});
+const bool kCancelRegistered =
+    tarvella::bench::RegisterBenchCase("Tarvella3 (Cancel at 30 %)", CancelInTarvella3);
 
 }  // namespace
