@@ -15,7 +15,7 @@
 #include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
 #include "platform/run_program.h"
-#include "step_clock_host.h"
+#include "step_clock.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/gui/main_window.h"
 #include "bench_registry.h"
 #include "platform/memory_settings_store.h"
+#include "step_clock.h"
 
 namespace {
 
@@ -29,17 +30,27 @@ void EnsureApplication() {
   }
 }
 
-// A main window with the title opened and an empty destination beside it.
-void Prepare(tarvella::gui::MainWindow& window, const LargeTitle& title) {
-  const fs::path out = title.folder.parent_path() / "tarvella3-out";
+// The program's main window with the title opened, made once: the cases
+// time runs, not the program's start. Each call empties the destination
+// beside the title.
+tarvella::gui::MainWindow& PreparedWindow(const LargeTitle& title) {
+  EnsureApplication();
+  static tarvella::gui::MainWindow* window = nullptr;
+  if (window == nullptr) {
+    window = new tarvella::gui::MainWindow(std::make_unique<tarvella::MemorySettingsStore>());
+    window->show();
+    if (!window->OpenSource(title.ifoFile)) {
+      throw std::runtime_error("the generated title does not open in Tarvella3");
+    }
+    window->engine().Settings().SetFolder = 0;
+  }
+  // The folder the command line's case writes: both runs find the disk
+  // holding the same.
+  const fs::path out = title.folder.parent_path() / "convert-script-out";
   fs::remove_all(out);
   fs::create_directories(out);
-  window.show();
-  if (!window.OpenSource(title.ifoFile)) {
-    throw std::runtime_error("the generated title does not open in Tarvella3");
-  }
-  window.engine().Settings().SetFolder = 0;
-  window.SetDestination(QString::fromStdString(out.string()));
+  window->SetDestination(QString::fromStdString(out.string()));
+  return *window;
 }
 
 // Message boxes are answered as a user would, with their default button.
@@ -49,16 +60,20 @@ void AnswerMessageBoxes(QTimer& timer) {
       box->accept();
     }
   });
-  timer.start(20);
+  timer.start(1);
 }
 
 void RunInTarvella3(const LargeTitle& title) {
-  EnsureApplication();
-  tarvella::gui::MainWindow window(std::make_unique<tarvella::MemorySettingsStore>());
-  Prepare(window, title);
+  tarvella::gui::MainWindow& window = PreparedWindow(title);
   QTimer answer;
   AnswerMessageBoxes(answer);
+  tarvella::bench::StepClock clock;
+  const QMetaObject::Connection lines =
+      QObject::connect(&window.host(), &tarvella::gui::GuiHost::logLine,
+                       [&clock](const QString& caption) { clock.Line(caption.toStdString()); });
   window.StartButtonClick();
+  QObject::disconnect(lines);
+  tarvella::bench::RecordStepTimes(clock.Steps());
   if (window.engine().Aborted() || window.engine().Failures().Any()) {
     throw std::runtime_error("the run in Tarvella3 did not complete");
   }
@@ -67,27 +82,27 @@ void RunInTarvella3(const LargeTitle& title) {
 // Cancel (its question answered OK) when the total bar passes 30 %: the
 // step "Cancel to idle" is the time until the window is idle again.
 void CancelInTarvella3(const LargeTitle& title) {
-  EnsureApplication();
-  tarvella::gui::MainWindow window(std::make_unique<tarvella::MemorySettingsStore>());
-  Prepare(window, title);
+  tarvella::gui::MainWindow& window = PreparedWindow(title);
   std::chrono::steady_clock::time_point cancelled{};
-  QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged,
-                   [&](int bar, qint64 position, qint64 maximum) {
-                     if (cancelled == std::chrono::steady_clock::time_point{} && bar == 1 &&
-                         maximum > 0 && position * 10 > maximum * 3) {
-                       cancelled = std::chrono::steady_clock::now();
-                       window.engine().Abort();
-                     }
-                   });
+  const QMetaObject::Connection watch =
+      QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged,
+                       [&](int bar, qint64 position, qint64 maximum) {
+                         if (cancelled == std::chrono::steady_clock::time_point{} && bar == 1 &&
+                             maximum > 0 && position * 10 > maximum * 3) {
+                           cancelled = std::chrono::steady_clock::now();
+                           window.engine().Abort();
+                         }
+                       });
   QTimer answer;
   AnswerMessageBoxes(answer);
   window.StartButtonClick();
   const auto idle = std::chrono::steady_clock::now();
+  QObject::disconnect(watch);
   if (!window.engine().Aborted()) {
     throw std::runtime_error("the run in Tarvella3 was not cancelled");
   }
-  // The closing message box of an aborted run waits for its answer (up to
-  // the answering timer's 20 ms) before the window is idle.
+  // The closing message box of an aborted run is answered before the
+  // window is idle.
   tarvella::bench::RecordStepTimes(
       {{"Cancel to idle", std::chrono::duration<double>(idle - cancelled).count()}});
 }

@@ -1,9 +1,7 @@
-#include "step_clock_host.h"
+#include "step_clock.h"
 
 #include <algorithm>
 #include <string_view>
-
-#include "report/log_line.h"
 
 namespace tarvella::bench {
 
@@ -40,15 +38,15 @@ std::string_view LineText(std::string_view caption) {
 
 }  // namespace
 
-StepClockHost::StepClockHost() : steps_{{"other", 0.0}}, since_(std::chrono::steady_clock::now()) {}
+StepClock::StepClock() : steps_{{"other", 0.0}}, since_(std::chrono::steady_clock::now()) {}
 
-void StepClockHost::ShowLogLine(const LogLine& line) {
-  if (const std::string step = StepBegunBy(LineText(line.caption)); !step.empty()) {
+void StepClock::Line(std::string_view caption) {
+  if (const std::string step = StepBegunBy(LineText(caption)); !step.empty()) {
     SwitchTo(step);
   }
 }
 
-void StepClockHost::SwitchTo(const std::string& step) {
+void StepClock::SwitchTo(const std::string& step) {
   const auto now = std::chrono::steady_clock::now();
   steps_[current_].seconds += std::chrono::duration<double>(now - since_).count();
   since_ = now;
@@ -59,7 +57,7 @@ void StepClockHost::SwitchTo(const std::string& step) {
   }
 }
 
-std::vector<StepTime> StepClockHost::Steps() {
+std::vector<StepTime> StepClock::Steps() {
   SwitchTo(steps_[current_].name);
   return steps_;
 }
