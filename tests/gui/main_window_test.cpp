@@ -207,5 +207,47 @@ TEST_F(MainWindowTest, TrayExitDuringARunAsksAndDoesNotClose) {
   EXPECT_TRUE(window.isVisible());
 }
 
+// The log window keeps below the main window while it follows it, and both
+// come back where they were when the program starts again.
+TEST(MainWindowGeometryTest, LogFollowsAndBothWindowsComeBackWhereTheyWere) {
+  ConfigFolder config;
+  MessageBoxAnswerer answerer;
+  QRect logPlace;
+  {
+    MainWindow window;  // the user's store, in the scratch configuration folder
+    window.show();
+    ASSERT_TRUE(window.Log().isVisible());
+    window.move(200, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(window.Log().frameGeometry().topLeft(),
+              QPoint(window.frameGeometry().left(), window.frameGeometry().bottom() + 1));
+    logPlace = window.Log().geometry();
+    window.close();
+  }
+  MainWindow again;
+  again.show();
+  QApplication::processEvents();
+  EXPECT_EQ(again.pos(), QPoint(200, 150));
+  EXPECT_EQ(again.Log().geometry(), logPlace);
+}
+
+// Closing the log window unticks its action, and that is remembered.
+TEST(MainWindowGeometryTest, ClosingTheLogWindowIsRemembered) {
+  ConfigFolder config;
+  {
+    MainWindow window;
+    window.show();
+    window.Log().CloseLog();  // File > Close of the log window
+    EXPECT_FALSE(window.LogWindowAction()->isChecked());
+    window.close();
+  }
+  MainWindow again;
+  again.show();
+  EXPECT_FALSE(again.LogWindowAction()->isChecked());
+  EXPECT_FALSE(again.Log().isVisible());
+  again.LogWindowAction()->trigger();
+  EXPECT_TRUE(again.Log().isVisible());
+}
+
 }  // namespace
 }  // namespace tarvella::testing
