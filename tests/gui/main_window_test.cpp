@@ -131,6 +131,8 @@ TEST_F(MainWindowTest, ARunFillsBothBarsAndWritesWhatTheCommandLineWrites) {
   window.StartButtonClick();
 
   EXPECT_FALSE(window.Processing());
+  // The disc stays open for the next run.
+  EXPECT_TRUE(window.StartAction()->isEnabled());
   EXPECT_TRUE(answerer.Saw("All operations were completed successfully!"));
   const auto total = lastPosition[static_cast<int>(ProgressBar::Total)];
   EXPECT_GT(total.second, 0);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -37,6 +38,24 @@ void AnswerMessageBoxes(QTimer& timer) {
     }
   });
   timer.start(20);
+}
+
+// A dark palette as dark desktop themes give it.
+QPalette DarkPalette() {
+  QPalette palette;
+  const QColor window(0x2d, 0x2d, 0x30);
+  const QColor base(0x1e, 0x1e, 0x1e);
+  const QColor text(0xe6, 0xe6, 0xe6);
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, window);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, window);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  return palette;
 }
 
 }  // namespace
@@ -83,6 +102,12 @@ int main(int argc, char** argv) {
   AnswerMessageBoxes(answer);
   window.StartButtonClick();
   Save(window.Log(), output, "log-window");
+
+  // The same windows on a dark desktop.
+  QApplication::setStyle("Fusion");
+  QApplication::setPalette(DarkPalette());
+  Save(window, output, "main-window-dark");
+  Save(window.Log(), output, "log-window-dark");
   fs::remove_all(scratch);
   return runShot ? 0 : 1;
 }
