@@ -32,21 +32,10 @@ using testing::FileText;
 using testing::M2VBuilder;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Pictures(int gops) {
-  M2VBuilder b;
-  for (int g = 0; g < gops; ++g) {
-    b.SequenceHeader().SequenceExtension().Gop();
-    for (std::uint32_t i = 0; i < 12; ++i) {
-      b.Picture(i == 0 ? 1 : 3, i);
-    }
-  }
-  return b.SequenceEnd().Take();
-}
-
 class LiveVideoAnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bytes_ = Pictures(4);
+    bytes_ = testing::GroupsOfTwelvePictures(4);
     video_ = scratch_.path() / "t01_v001x004.m2v";
     // What a walk of the finished file leaves, from a copy elsewhere.
     const fs::path reference = scratch_.path() / "reference" / video_.filename();

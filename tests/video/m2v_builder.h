@@ -144,4 +144,17 @@ class M2VBuilder {
   int bitsUsed_ = 0;
 };
 
+// `gops` groups of an I picture and eleven P pictures, each group after a
+// sequence header, and a sequence end code: a short plain stream.
+inline std::vector<std::uint8_t> GroupsOfTwelvePictures(int gops) {
+  M2VBuilder b;
+  for (int g = 0; g < gops; ++g) {
+    b.SequenceHeader().SequenceExtension().Gop();
+    for (std::uint32_t i = 0; i < 12; ++i) {
+      b.Picture(i == 0 ? 1 : 3, i);
+    }
+  }
+  return b.SequenceEnd().Take();
+}
+
 }  // namespace tarvella::testing

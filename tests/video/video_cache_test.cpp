@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "media/windows_file_time.h"
 #include "support/scratch_folder.h"
 #include "video/element_records.h"
 #include "video/m2v_builder.h"
 #include "video/video_analysis.h"
-#include "media/windows_file_time.h"
 
 namespace tarvella {
 namespace {
@@ -21,17 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::M2VBuilder;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pictures(int gops) {
-  M2VBuilder b;
-  for (int g = 0; g < gops; ++g) {
-    b.SequenceHeader().SequenceExtension().Gop();
-    for (std::uint32_t i = 0; i < 12; ++i) {
-      b.Picture(i == 0 ? 1 : 3, i);
-    }
-  }
-  return b.SequenceEnd().Take();
-}
 
 Bytes ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -42,7 +31,7 @@ class VideoCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     video_ = scratch_.path() / "t01_v001c001.m2v";
-    M2VBuilder::Write(video_, Pictures(3));
+    M2VBuilder::Write(video_, testing::GroupsOfTwelvePictures(3));
     fs::last_write_time(video_, fs::file_time_type::clock::now() - std::chrono::hours(1));
     callbacks_.showMessage = [this](std::string_view text) { messages_.emplace_back(text); };
   }
@@ -105,7 +94,7 @@ TEST_F(VideoCacheTest, CacheHoldsTheElementRecordsOfTheWalk) {
 TEST_F(VideoCacheTest, ChangedVideoIsWalkedAgain) {
   const auto first = AnalyseVideo(video_, callbacks_);
   AgeCache();
-  M2VBuilder::Write(video_, Pictures(5));
+  M2VBuilder::Write(video_, testing::GroupsOfTwelvePictures(5));
   const auto second = AnalyseVideo(video_, callbacks_);
   EXPECT_EQ(second.framesCounted, 60u);
   EXPECT_NE(second.fileTime, first.fileTime);
