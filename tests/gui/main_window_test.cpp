@@ -81,12 +81,18 @@ class MainWindowTest : public ::testing::Test {
     window.engine().Settings().ScenaristProjectFolder = kWindowsFolder;
   }
 
-  // Opens the test disc and sends the project into the scratch folder.
+  // Opens the test disc and sends the project into the scratch folder,
+  // through the Source... and Destination... actions.
   void OpenDisc(const std::string& name = "pal_4x3") {
     fs::create_directories(scratch.path() / "gui");
     fs::create_directories(scratch.path() / "cli");
-    ASSERT_TRUE(window.OpenSource(TestDiscFolder(name)));
-    window.SetDestination(QString::fromStdString((scratch.path() / "gui" / "project").string()));
+    window.SetSourceChooser(
+        [&] { return QString::fromStdString((TestDiscFolder(name) / "VIDEO_TS.IFO").string()); });
+    window.SetDestinationChooser(
+        [&] { return QString::fromStdString((scratch.path() / "gui" / "project").string()); });
+    window.SourceAction()->trigger();
+    ASSERT_TRUE(window.StartAction()->isEnabled());
+    window.DestinationAction()->trigger();
   }
 
   ConfigFolder config;

@@ -383,16 +383,20 @@ bool MainWindow::OpenSource(const std::filesystem::path& path) {
 }
 
 void MainWindow::ChooseSource() {
-  const QString file = QFileDialog::getOpenFileName(
-      this, "Open DVD", Q(engine_.Settings().LastOpenPath),
-      "VIDEO_TS.IFO (VIDEO_TS.IFO video_ts.ifo);;IFO files (*.IFO *.ifo)");
+  const QString file =
+      chooseSource_ ? chooseSource_()
+                    : QFileDialog::getOpenFileName(
+                          this, "Open DVD", Q(engine_.Settings().LastOpenPath),
+                          "VIDEO_TS.IFO (VIDEO_TS.IFO video_ts.ifo);;IFO files (*.IFO *.ifo)");
   if (!file.isEmpty()) {
     OpenSource(file.toStdString());
   }
 }
 
 void MainWindow::ChooseDestination() {
-  const QString folder = QFileDialog::getExistingDirectory(this, "Select destination path:");
+  const QString folder = chooseDestination_
+                             ? chooseDestination_()
+                             : QFileDialog::getExistingDirectory(this, "Select destination path:");
   if (!folder.isEmpty()) {
     SetDestination(folder);
   }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/gui/gui_host.h"
@@ -49,6 +50,14 @@ class MainWindow final : public QMainWindow {
   bool OpenSource(const std::filesystem::path& path);
   // Makes `folder` the destination, as the Destination... action does.
   void SetDestination(const QString& folder);
+
+  // What the Source... and Destination... dialogs would answer; tests give
+  // their own so that no dialog opens. An empty text is a cancelled dialog.
+  using PathChooser = std::function<QString()>;
+  void SetSourceChooser(PathChooser chooser) { chooseSource_ = std::move(chooser); }
+  void SetDestinationChooser(PathChooser chooser) { chooseDestination_ = std::move(chooser); }
+  QAction* SourceAction() const { return source_; }
+  QAction* DestinationAction() const { return destination_; }
 
   // The actions, for the tests and the tray.
   QAction* StartAction() const { return start_; }
@@ -155,6 +164,8 @@ class MainWindow final : public QMainWindow {
   std::array<QIcon, 4> trayIcons_;
   int trayFrame_ = 0;
 
+  PathChooser chooseSource_;
+  PathChooser chooseDestination_;
   QElapsedTimer runClock_;
   int totalPercent_ = 0;
   bool processing_ = false;
