@@ -62,5 +62,19 @@ TEST(GuiHostTest, AHeldBackPositionIsShownWhenFlushed) {
   EXPECT_EQ(last, 2);
 }
 
+TEST(GuiHostTest, AStatusTextRepeatedAtEveryPackReachesTheWindowOnce) {
+  GuiHost host;
+  std::vector<QString> shown;
+  QObject::connect(&host, &GuiHost::statusChanged, [&](int panel, const QString& text) {
+    shown.push_back(QString::number(panel) + text);
+  });
+  for (int pack = 0; pack < 1000; ++pack) {
+    host.SetStatus(1, "VOB ID: 1");
+    host.SetStatus(2, pack < 500 ? "CELL ID: 1" : "CELL ID: 2");
+  }
+  host.SetStatus(1, "");
+  EXPECT_EQ(shown, (std::vector<QString>{"1VOB ID: 1", "2CELL ID: 1", "2CELL ID: 2", "1"}));
+}
+
 }  // namespace
 }  // namespace tarvella::gui

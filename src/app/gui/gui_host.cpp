@@ -98,6 +98,15 @@ void GuiHost::FlushProgress() {
 }
 
 void GuiHost::SetStatus(int panel, std::string_view text) {
+  // The engine repeats a panel's text at every navigation pack; only a
+  // change reaches the window.
+  if (panel >= 0 && panel < static_cast<int>(statusTexts_.size())) {
+    std::string& shown = statusTexts_[static_cast<std::size_t>(panel)];
+    if (shown == text) {
+      return;
+    }
+    shown.assign(text);
+  }
   emit statusChanged(panel, Text(text));
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "engine/host.h"
 
@@ -59,6 +60,7 @@ class GuiHost final : public QObject, public Host {
 
   QWidget* dialogParent_ = nullptr;
   std::array<BarState, 2> bars_{};
+  std::array<std::string, 4> statusTexts_{};
   Clock::time_point lastPump_{};
   Clock::time_point lastRepaint_{};
 };
