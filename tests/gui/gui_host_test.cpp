@@ -28,8 +28,8 @@ TEST(GuiHostTest, ProgressPerPackRepaintsAtTheHostsPace) {
     host.SetProgress(ProgressBar::Total, pack, kPacks);
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  // One repaint per pump interval at most, plus the first and the last.
-  const auto intervals = elapsed / GuiHost::kPumpInterval + 2;
+  // One repaint per repaint interval at most, plus the first and the last.
+  const auto intervals = elapsed / GuiHost::kRepaintInterval + 2;
   EXPECT_LE(static_cast<long long>(shown.size()), static_cast<long long>(intervals));
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), kPacks);

@@ -49,6 +49,8 @@ struct Message {
 class LogWindowTest : public ::testing::Test {
  protected:
   LogWindowTest() {
+    // Every line shows at the next event pass.
+    window.SetLinePace(0);
     QObject::connect(&host, &GuiHost::logLine, &window, &LogWindow::ShowNewLines);
     window.SetMessagePresenter(
         [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
@@ -232,6 +234,7 @@ TEST_F(LogWindowTest, CountShowsDisplayedAndSelectedLines) {
   for (int line = 0; line < 12; ++line) {
     log.LogMessage(LogCategory::Info, "line");
   }
+  QCoreApplication::processEvents();  // the lines show at the next event pass
   Select({1, 5, 7});
   Trigger("countAction");
   ASSERT_EQ(messages.size(), 1u);

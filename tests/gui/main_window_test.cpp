@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QListView>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,9 @@ TEST_F(MainWindowTest, ARunFillsBothBarsAndWritesWhatTheCommandLineWrites) {
   const auto& lines = window.engine().Log().Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.back().caption.ends_with("All operations were completed successfully!"));
+  // The log window shows every line at its pace.
+  QTest::qWait(gui::LogWindow::kLinePaceMs * 2);
+  EXPECT_EQ(window.Log().list()->model()->rowCount(), static_cast<int>(lines.size()));
 
   std::ostringstream out;
   std::ostringstream err;

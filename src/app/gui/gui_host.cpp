@@ -68,7 +68,9 @@ void GuiHost::Pump() {
     return;
   }
   lastPump_ = now;
-  FlushProgress();
+  if (now - lastRepaint_ >= kRepaintInterval) {
+    FlushProgress();
+  }
   QCoreApplication::processEvents();
 }
 
@@ -81,7 +83,7 @@ void GuiHost::SetProgress(ProgressBar bar, std::int64_t position, std::int64_t m
   // A bar that empties or fills is shown at once; moves in between at the
   // host's pace.
   const auto now = Clock::now();
-  if (position == 0 || position >= maximum || now - lastRepaint_ >= kPumpInterval) {
+  if (position == 0 || position >= maximum || now - lastRepaint_ >= kRepaintInterval) {
     FlushProgress();
   }
   Pump();

@@ -15,14 +15,17 @@ namespace tarvella::gui {
 // The desktop program's host. The engine runs on the window's own thread
 // and lets the window handle its events wherever it pumps (every log line,
 // every pack through the progress bars); the host rate-limits both, so a
-// call per pack costs a clock reading, and repaints happen a few dozen
-// times a second at most.
+// call per pack costs a clock reading, events are handled a few dozen
+// times a second and the bars repaint ten times a second at most.
 class GuiHost final : public QObject, public Host {
   Q_OBJECT
 
  public:
-  // At most this often the window handles its events, and the bars repaint.
+  // At most this often the window handles its events (Cancel among them)
+  // and the bars repaint: drawing the window costs the run's thread more
+  // than handling its events.
   static constexpr std::chrono::milliseconds kPumpInterval{30};
+  static constexpr std::chrono::milliseconds kRepaintInterval{100};
 
   // `dialogParent` owns the message boxes.
   explicit GuiHost(QWidget* dialogParent = nullptr);

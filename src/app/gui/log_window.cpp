@@ -74,7 +74,7 @@ LogWindow::LogWindow(LogModel& log, QWidget* parent)
   setFocusProxy(list_);
 
   newestLineTimer_.setSingleShot(true);
-  newestLineTimer_.setInterval(0);
+  newestLineTimer_.setInterval(kLinePaceMs);
   connect(&newestLineTimer_, &QTimer::timeout, this, &LogWindow::SelectNewestLine);
 
   CreateActions();
@@ -173,13 +173,17 @@ void LogWindow::CloseLog() {
 }
 
 void LogWindow::ShowNewLines() {
-  if (listModel_->ShowAddedLines() && !newestLineTimer_.isActive()) {
+  // The lines are shown at the window's pace, however many arrived: a list
+  // told of each line on its own, and drawn for each, costs the run more
+  // than the line itself.
+  if (!newestLineTimer_.isActive()) {
     newestLineTimer_.start();
   }
 }
 
 void LogWindow::SelectNewestLine() {
   newestLineTimer_.stop();
+  listModel_->ShowAddedLines();
   const int rows = listModel_->rowCount();
   if (rows == 0) {
     return;

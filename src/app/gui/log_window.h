@@ -30,6 +30,11 @@ class LogWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
+  // New lines are shown at most this often: drawing the list costs the
+  // run's thread several milliseconds, and a log read at five updates a
+  // second loses nothing.
+  static constexpr int kLinePaceMs = 200;
+
   // The path the user chose, or an empty text when the dialog was cancelled.
   using FileChooser = std::function<QString(QWidget* parent)>;
   using MessagePresenter =
@@ -42,6 +47,8 @@ class LogWindow final : public QMainWindow {
   void SetSaveFileChooser(FileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
   void SetOpenFileChooser(FileChooser chooser) { chooseOpenFile_ = std::move(chooser); }
   void SetMessagePresenter(MessagePresenter presenter) { present_ = std::move(presenter); }
+  // Tests show every line at the next event pass.
+  void SetLinePace(int milliseconds) { newestLineTimer_.setInterval(milliseconds); }
 
   // Lets this window follow `mainWindow` now. From then on each move of this
   // window decides again: it follows while its top is within 20 pixels of
