@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
 
   tarvella::gui::MainWindow window(std::make_unique<tarvella::MemorySettingsStore>());
   window.move(40, 40);
+  // The log shows each line at once, so the pictures hold the last ones.
+  window.Log().SetLinePace(0);
   window.show();
   window.OpenSource(discs / "pal_4x3" / "VIDEO_TS");
   window.SetDestination(QString::fromStdString((scratch / "Movie").string()));
