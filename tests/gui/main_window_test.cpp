@@ -168,6 +168,25 @@ TEST_F(MainWindowTest, ARunFillsBothBarsAndWritesWhatTheCommandLineWrites) {
   EXPECT_EQ(Differences(gui, ProjectFiles(cliProject)), std::vector<std::string>{});
 }
 
+TEST_F(MainWindowTest, AutoExitClosesTheProgramAfterAGoodRunOnly) {
+  OpenDisc();
+  window.engine().Settings().AutoExit = true;
+  bool cancelled = false;
+  const auto connection = QObject::connect(
+      &window.host(), &gui::GuiHost::progressChanged,
+      [&](int bar, qint64 position, qint64 maximum) {
+        if (!cancelled && bar == static_cast<int>(ProgressBar::Total) && position * 4 > maximum) {
+          cancelled = true;
+          window.StopButtonClick();
+        }
+      });
+  window.StartButtonClick();
+  EXPECT_TRUE(window.isVisible());  // cancelled: the window stays
+  QObject::disconnect(connection);
+  window.StartButtonClick();
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MainWindowTest, CancelInTheMiddleTakesTheAbortPath) {
   OpenDisc();
   bool asked = false;

@@ -499,6 +499,11 @@ void MainWindow::StartButtonClick() {
   if (!aborted) {
     chart_->ResetColours();
   }
+  // AutoExit: a run that went to its end closes the program, as its close
+  // would (settings and window positions saved).
+  if (!aborted && engine_.Settings().AutoExit) {
+    close();
+  }
 }
 
 void MainWindow::StopButtonClick() {
