@@ -232,8 +232,9 @@ void WriteSubPictureItem(TFileStrings& writer, int depth, const ItemStyle& style
                          const TSubPictureItem& item) {
   OpenItem(writer, depth, T::kSubPictureItem);
   const int inside = depth + 1;
-  // A subpicture's times live in its display control stream; only a
-  // stand-in spans its data up to its display stop.
+  // A subpicture's times live in its display control stream; only an item
+  // with a display stop (its unit's own stop time, or a stand-in that took
+  // one) spans its data up to that stop.
   const TTimeCode dataStart = item.displayStop ? item.dataStartTime : TTimeCode{};
   const TTimeCode dataEnd = item.displayStop ? item.endTime : TTimeCode{};
   WriteItemIntro(writer, inside, style, false, item.name, item.resolution, true);
