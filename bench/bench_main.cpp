@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ struct Options {
   std::uint64_t gib = 2;
   int runs = 3;
   bool keep = false;
+  bool paired = false;
   std::string only;  // run the cases whose name holds this, and their references
 };
 
@@ -45,7 +47,7 @@ fs::path DefaultDisc() {
 void Usage() {
   std::fprintf(stderr,
                "Usage: tarvella_bench [--disc VIDEO_TS] [--gib N] [--runs N] [--work DIR] "
-               "[--keep] [--only TEXT]\n"
+               "[--keep] [--only TEXT] [--paired]\n"
                "  --disc  test disc whose title VOBs are repeated (default: pal_4x3 of the\n"
                "          test discs; TARVELLA_TEST_DISCS_DIR overrides the discs folder)\n"
                "  --gib   size of the generated title in GiB, in files of 1 GiB (default 2)\n"
@@ -53,7 +55,10 @@ void Usage() {
                "  --work  folder for the generated title (default: a new temporary folder)\n"
                "  --keep  leave the generated title in place\n"
                "  --only  run only the cases whose name holds TEXT, and the cases their\n"
-               "          targets compare with\n");
+               "          targets compare with\n"
+               "  --paired  also time each relative target as pairs run in turn (the case,\n"
+               "          then its reference, --runs times) and judge it by the median of\n"
+               "          the pairs' ratios, which drift of the machine does not skew\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -74,6 +79,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.only = argv[++i];
     } else if (arg == "--keep") {
       options.keep = true;
+    } else if (arg == "--paired") {
+      options.paired = true;
     } else {
       return false;
     }
@@ -151,6 +158,42 @@ void ReportRelative(double seconds, const tarvella::bench::RelativeTarget& targe
               target.maxRatio, ratio <= target.maxRatio ? "met" : "NOT MET");
 }
 
+// The case and its reference run in turn, `runs` pairs after one warm-up
+// pair: the median of the pairs' ratios, with their range as the spread.
+void ReportPaired(const tarvella::bench::BenchCase& benchCase,
+                  const tarvella::bench::RelativeTarget& target, const LargeTitle& title,
+                  int runs) {
+  const auto reference = std::find_if(
+      tarvella::bench::BenchCases().begin(), tarvella::bench::BenchCases().end(),
+      [&](const tarvella::bench::BenchCase& other) { return other.name == target.reference; });
+  if (reference == tarvella::bench::BenchCases().end()) {
+    return;
+  }
+  const auto timed = [&title](const tarvella::bench::BenchBody& body) {
+    sync();
+    const auto start = std::chrono::steady_clock::now();
+    body(title);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    tarvella::bench::TakeStepTimes();
+    return elapsed.count();
+  };
+  std::vector<double> ratios;
+  for (int pair = 0; pair <= runs; ++pair) {
+    const double caseSeconds = timed(benchCase.body);
+    const double referenceSeconds = timed(reference->body);
+    if (pair > 0) {
+      ratios.push_back(caseSeconds / referenceSeconds);
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios.size() % 2 == 1
+                            ? ratios[ratios.size() / 2]
+                            : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+  std::printf("%-28s %7.2f x %-20s paired median of %zu (%.2f-%.2f), target <= %.2f: %s\n", "",
+              median, target.reference.c_str(), ratios.size(), ratios.front(), ratios.back(),
+              target.maxRatio, median <= target.maxRatio ? "met" : "NOT MET");
+}
+
 // The cases that --only selects, with the cases their targets name.
 std::set<std::string> SelectedCases(const std::string& only) {
   std::set<std::string> selected;
@@ -187,6 +230,9 @@ int Run(const Options& options) {
     Report(benchCase.name.c_str(), timing.seconds, catSeconds, title.bytes, benchCase.maxCatRatio);
     for (const tarvella::bench::RelativeTarget& target : benchCase.targets) {
       ReportRelative(timing.seconds, target, seconds);
+      if (options.paired) {
+        ReportPaired(benchCase, target, title, options.runs);
+      }
     }
     // Steps are shown against the first reference the targets name, else cat.
     const bool hasReference =

@@ -3,6 +3,7 @@
 // window's pumping and repainting cost.
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
@@ -53,20 +54,30 @@ tarvella::gui::MainWindow& PreparedWindow(const LargeTitle& title) {
   return *window;
 }
 
-// Message boxes are answered as a user would, with their default button.
-void AnswerMessageBoxes(QTimer& timer) {
-  QObject::connect(&timer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      box->accept();
+// Message boxes are answered as a user would, with their default button,
+// as soon as they are shown: a polling timer would wake the window's
+// thread throughout the run and be counted in it.
+class MessageBoxAnswerer final : public QObject {
+ public:
+  MessageBoxAnswerer() { QApplication::instance()->installEventFilter(this); }
+  ~MessageBoxAnswerer() override { QApplication::instance()->removeEventFilter(this); }
+  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        QTimer::singleShot(0, box, &QMessageBox::accept);
+      }
     }
-  });
-  timer.start(1);
-}
+    return false;
+  }
+};
 
 void RunInTarvella3(const LargeTitle& title) {
   tarvella::gui::MainWindow& window = PreparedWindow(title);
-  QTimer answer;
-  AnswerMessageBoxes(answer);
+  const MessageBoxAnswerer answerer;
   tarvella::bench::StepClock clock;
   const QMetaObject::Connection lines =
       QObject::connect(&window.host(), &tarvella::gui::GuiHost::logLine,
@@ -93,8 +104,7 @@ void CancelInTarvella3(const LargeTitle& title) {
                            window.engine().Abort();
                          }
                        });
-  QTimer answer;
-  AnswerMessageBoxes(answer);
+  const MessageBoxAnswerer answerer;
   window.StartButtonClick();
   const auto idle = std::chrono::steady_clock::now();
   QObject::disconnect(watch);

@@ -29,7 +29,7 @@ Engine::Engine(Host& host, SettingsStore& store, const DriveRoots& roots, Option
       log_(host, LogContext{
                      .auto_save_log = [this] { return settings_.AutoSaveLog; },
                      .project_folder = [this] { return ProjectFolder(); },
-                     .aborted = [this] { return aborted_; },
+                     .aborted = [this] { return aborted_.load(); },
                  }) {}
 
 void Engine::LoadSettings() {

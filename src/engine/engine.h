@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -121,7 +122,8 @@ class Engine {
   SourceDamage damage_;
   PictureSize pictureSize_{720, 576};
   RgbPalette palette_ = DefaultSubpicturePalette();
-  bool aborted_ = false;
+  // Set by the window's thread while the run's thread reads it.
+  std::atomic<bool> aborted_ = false;
 };
 
 }  // namespace tarvella

@@ -192,8 +192,12 @@ void LogModel::AddLine(LogLine line) {
   if (Aborted() && line.colour != colours::kRed) {
     return;
   }
-  lines_.push_back(std::move(line));
-  host_.ShowLogLine(lines_.back());
+  const LogLine shown = line;
+  {
+    const std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  host_.ShowLogLine(shown);
   host_.Pump();
 }
 
@@ -206,6 +210,7 @@ void LogModel::AppendToProjectLog(std::string_view entry) {
     return;
   }
   const std::filesystem::path file = ProjectLogFile(folder);
+  const std::lock_guard lock(project_log_mutex_);
   try {
     WriteWholeFile(file, fmt::format("{}{}", entry, kLogLineEnd), std::ios::app);
     unwritable_log_.reset();
@@ -228,19 +233,37 @@ bool LogModel::Aborted() const {
   return context_.aborted && context_.aborted();
 }
 
+std::vector<LogLine> LogModel::Lines() const {
+  const std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::size_t LogModel::LineCount() const {
+  const std::lock_guard lock(mutex_);
+  return lines_.size();
+}
+
+std::optional<LogLine> LogModel::LineAt(std::size_t index) const {
+  const std::lock_guard lock(mutex_);
+  if (index >= lines_.size()) {
+    return std::nullopt;
+  }
+  return lines_[index];
+}
+
 void LogModel::SaveLog(const std::filesystem::path& file) const {
-  WriteWholeFile(file, LogFileText(lines_, RunEndLine), std::ios::trunc);
+  WriteWholeFile(file, LogFileText(Lines(), RunEndLine), std::ios::trunc);
 }
 
 void LogModel::SaveAs(const std::filesystem::path& file) const {
-  WriteWholeFile(file, LogFileText(lines_, SaveAsLine), std::ios::trunc);
+  WriteWholeFile(file, LogFileText(Lines(), SaveAsLine), std::ios::trunc);
 }
 
 void LogModel::Open(const std::filesystem::path& file) {
   // Read before clearing, so that a file that cannot be read leaves the
   // list as it was.
   std::vector<LogLine> stored = ParseLogFile(ReadWholeFile(file));
-  lines_.clear();
+  New();
   for (LogLine& line : stored) {
     AddReloadedLine(line.category, line.caption);
   }
@@ -260,20 +283,36 @@ std::vector<std::size_t> LogModel::ValidSelection(std::span<const std::size_t> s
 
 std::string LogModel::CopyText(std::span<const std::size_t> selected) const {
   std::vector<LogLine> copied;
-  for (const std::size_t index : ValidSelection(selected)) {
-    copied.push_back(lines_[index]);
+  {
+    const std::lock_guard lock(mutex_);
+    for (const std::size_t index : ValidSelection(selected)) {
+      copied.push_back(lines_[index]);
+    }
   }
   return LogFileText(copied, SaveAsLine);
 }
 
 std::string LogModel::Cut(std::span<const std::size_t> selected) {
-  std::string text = CopyText(selected);
-  Delete(selected);
-  return text;
+  std::vector<LogLine> copied;
+  {
+    // Copied and deleted under one lock: a line added in between cannot
+    // shift what goes.
+    const std::lock_guard lock(mutex_);
+    const std::vector<std::size_t> indices = ValidSelection(selected);
+    for (const std::size_t index : indices) {
+      copied.push_back(lines_[index]);
+    }
+    DeleteValid(indices);
+  }
+  return LogFileText(copied, SaveAsLine);
 }
 
 void LogModel::Delete(std::span<const std::size_t> selected) {
-  const std::vector<std::size_t> indices = ValidSelection(selected);
+  const std::lock_guard lock(mutex_);
+  DeleteValid(ValidSelection(selected));
+}
+
+void LogModel::DeleteValid(const std::vector<std::size_t>& indices) {
   // From the back, so that the indices still to go keep their meaning.
   for (auto index = indices.rbegin(); index != indices.rend(); ++index) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -281,10 +320,12 @@ void LogModel::Delete(std::span<const std::size_t> selected) {
 }
 
 void LogModel::New() {
+  const std::lock_guard lock(mutex_);
   lines_.clear();
 }
 
 std::string LogModel::CountText(std::span<const std::size_t> selected) const {
+  const std::lock_guard lock(mutex_);
   return fmt::format("{} Messages Displayed{}{} Messages Selected", lines_.size(), kLogLineEnd,
                      ValidSelection(selected).size());
 }

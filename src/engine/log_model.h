@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -87,7 +88,9 @@ struct LogContext {
 
 // The list of log lines behind the log window, and the one sink every part of
 // the engine reports to. Selections are given as line indices; indices past
-// the end and repeated ones are ignored.
+// the end and repeated ones are ignored. The desktop program's run adds lines
+// on its own thread while the log window reads and edits the list: every
+// member may be called from any thread.
 class LogModel final : public LogSink {
  public:
   LogModel(Host& host, LogContext context);
@@ -103,7 +106,11 @@ class LogModel final : public LogSink {
   // after Cancel.
   void AddReloadedLine(LogCategory category, std::string_view caption);
 
-  const std::vector<LogLine>& Lines() const { return lines_; }
+  // A copy of the list as it is now.
+  std::vector<LogLine> Lines() const;
+  std::size_t LineCount() const;
+  // The line at `index`, if the list still holds one there.
+  std::optional<LogLine> LineAt(std::size_t index) const;
 
   // End-of-run save. Throws LogFileError.
   void SaveLog(const std::filesystem::path& file) const;
@@ -136,11 +143,15 @@ class LogModel final : public LogSink {
   void AppendToProjectLog(std::string_view entry);
   void ReportUnwritableLog(const LogFileError& error);
   bool Aborted() const;
+  // With `mutex_` held.
   std::vector<std::size_t> ValidSelection(std::span<const std::size_t> selected) const;
+  void DeleteValid(const std::vector<std::size_t>& indices);
 
   Host& host_;
   LogContext context_;
+  mutable std::mutex mutex_;  // guards lines_
   std::vector<LogLine> lines_;
+  std::mutex project_log_mutex_;  // one append at a time; guards unwritable_log_
   // The log file whose append failed last; its failure has been reported and
   // is not reported again until a line reaches it.
   std::optional<std::filesystem::path> unwritable_log_;

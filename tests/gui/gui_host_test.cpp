@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,7 +60,7 @@ TEST(GuiHostTest, AHeldBackPositionIsShownWhenFlushed) {
                    [&](int, qint64 position, qint64) { last = position; });
   host.SetProgress(ProgressBar::Current, 1, 100);
   host.SetProgress(ProgressBar::Current, 2, 100);  // held back: within the interval
-  host.FlushProgress();
+  host.Flush();
   EXPECT_EQ(last, 2);
 }
 
@@ -74,6 +76,40 @@ TEST(GuiHostTest, AStatusTextRepeatedAtEveryPackReachesTheWindowOnce) {
   }
   host.SetStatus(1, "");
   EXPECT_EQ(shown, (std::vector<QString>{"1VOB ID: 1", "2CELL ID: 1", "2CELL ID: 2", "1"}));
+}
+
+TEST(GuiHostTest, FromARunsThreadStatusTextsKeepTheHostsPaceButNoVobFileIsDropped) {
+  GuiHost host;
+  std::vector<QString> shown;
+  // No receiver object: the texts are collected on the run's thread.
+  QObject::connect(&host, &GuiHost::statusChanged,
+                   [&](int, const QString& text) { shown.push_back(text); });
+  constexpr int kUnits = 100'000;
+  std::chrono::steady_clock::duration elapsed{};
+  std::thread run([&] {
+    const auto start = std::chrono::steady_clock::now();
+    host.SetStatus(0, std::string(kOpenVobStatus) + "VTS_01_1.VOB");
+    for (int unit = 0; unit < kUnits; ++unit) {
+      host.SetStatus(0, " Create unit_" + std::to_string(unit) + ".bmp");
+      if (unit == kUnits / 2) {
+        host.SetStatus(0, std::string(kOpenVobStatus) + "VTS_01_2.VOB");
+      }
+    }
+    host.Flush();
+    elapsed = std::chrono::steady_clock::now() - start;
+  });
+  run.join();
+
+  const auto intervals = elapsed / GuiHost::kRepaintInterval + 4;
+  EXPECT_LE(static_cast<long long>(shown.size()), static_cast<long long>(intervals));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                       QString::fromStdString(std::string(kOpenVobStatus) + "VTS_01_1.VOB")),
+            1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                       QString::fromStdString(std::string(kOpenVobStatus) + "VTS_01_2.VOB")),
+            1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), QString(" Create unit_%1.bmp").arg(kUnits - 1));
 }
 
 }  // namespace

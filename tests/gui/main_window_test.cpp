@@ -11,10 +11,13 @@
 #include <QListView>
 #include <QMimeData>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +79,26 @@ std::vector<std::string> Differences(const std::map<std::string, std::string>& a
 // Windows folder, so both scripts are the same bytes.
 constexpr const char* kWindowsFolder = "D:\\Ref\\";
 
+// Does what a user does when the total bar shows a quarter of the run: the
+// run waits at that point until `click` has run on the window's thread, as
+// if the user's click had landed there.
+QMetaObject::Connection AtAQuarterOfTheRun(MainWindow& window, std::function<void()> click) {
+  auto clicked = std::make_shared<bool>(false);
+  return QObject::connect(
+      &window.host(), &gui::GuiHost::progressChanged,
+      [&window, clicked, click = std::move(click)](int bar, qint64 position, qint64 maximum) {
+        if (*clicked || bar != static_cast<int>(ProgressBar::Total) || position * 4 <= maximum) {
+          return;
+        }
+        *clicked = true;
+        if (QThread::currentThread() == window.thread()) {
+          click();
+        } else {
+          QMetaObject::invokeMethod(&window, click, Qt::BlockingQueuedConnection);
+        }
+      });
+}
+
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : window(std::make_unique<MemorySettingsStore>()) {
@@ -132,7 +155,7 @@ TEST_F(MainWindowTest, StartWaitsForADiscFromTheSourceOrADrop) {
 TEST_F(MainWindowTest, ARunFillsBothBarsAndWritesWhatTheCommandLineWrites) {
   OpenDisc();
   std::map<int, std::pair<qint64, qint64>> lastPosition;
-  QObject::connect(&window.host(), &gui::GuiHost::progressChanged,
+  QObject::connect(&window.host(), &gui::GuiHost::progressChanged, &window,
                    [&](int bar, qint64 position, qint64 maximum) {
                      lastPosition[bar] = {position, maximum};
                    });
@@ -171,15 +194,7 @@ TEST_F(MainWindowTest, ARunFillsBothBarsAndWritesWhatTheCommandLineWrites) {
 TEST_F(MainWindowTest, AutoExitClosesTheProgramAfterAGoodRunOnly) {
   OpenDisc();
   window.engine().Settings().AutoExit = true;
-  bool cancelled = false;
-  const auto connection = QObject::connect(
-      &window.host(), &gui::GuiHost::progressChanged,
-      [&](int bar, qint64 position, qint64 maximum) {
-        if (!cancelled && bar == static_cast<int>(ProgressBar::Total) && position * 4 > maximum) {
-          cancelled = true;
-          window.StopButtonClick();
-        }
-      });
+  const auto connection = AtAQuarterOfTheRun(window, [this] { window.StopButtonClick(); });
   window.StartButtonClick();
   EXPECT_TRUE(window.isVisible());  // cancelled: the window stays
   QObject::disconnect(connection);
@@ -190,14 +205,10 @@ TEST_F(MainWindowTest, AutoExitClosesTheProgramAfterAGoodRunOnly) {
 TEST_F(MainWindowTest, CancelInTheMiddleTakesTheAbortPath) {
   OpenDisc();
   bool asked = false;
-  QObject::connect(
-      &window.host(), &gui::GuiHost::progressChanged,
-      [&](int bar, qint64 position, qint64 maximum) {
-        if (!asked && bar == static_cast<int>(ProgressBar::Total) && position * 4 > maximum) {
-          asked = true;
-          window.StopButtonClick();
-        }
-      });
+  AtAQuarterOfTheRun(window, [&] {
+    asked = true;
+    window.StopButtonClick();
+  });
   window.StartButtonClick();
 
   EXPECT_TRUE(asked);
@@ -214,17 +225,13 @@ TEST_F(MainWindowTest, CancelInTheMiddleTakesTheAbortPath) {
 TEST_F(MainWindowTest, TrayExitDuringARunAsksAndDoesNotClose) {
   OpenDisc();
   bool exited = false;
-  QObject::connect(
-      &window.host(), &gui::GuiHost::progressChanged,
-      [&](int bar, qint64 position, qint64 maximum) {
-        if (!exited && bar == static_cast<int>(ProgressBar::Total) && position * 4 > maximum) {
-          exited = true;
-          window.TrayExit();
-          EXPECT_TRUE(window.isVisible());
-          window.close();  // refused while the run goes on
-          EXPECT_TRUE(window.isVisible());
-        }
-      });
+  AtAQuarterOfTheRun(window, [&] {
+    exited = true;
+    window.TrayExit();
+    EXPECT_TRUE(window.isVisible());
+    window.close();  // refused while the run goes on
+    EXPECT_TRUE(window.isVisible());
+  });
   answerer.SetPolicy([](const QString& text) {
     return text.startsWith("Do you want to abort process ?") ? QMessageBox::Cancel
                                                              : QMessageBox::NoButton;

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   options.reject();
 
   bool runShot = false;
-  QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged,
+  QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged, &window,
                    [&](int bar, qint64 position, qint64 maximum) {
                      if (!runShot && bar == 1 && maximum > 0 && position * 5 > maximum * 2) {
                        runShot = true;

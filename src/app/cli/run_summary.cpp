@@ -13,7 +13,7 @@ namespace tarvella {
 
 RunSummary SummariseRun(Engine& engine, int exitStatus, bool completed, const WrittenFiles& written,
                         std::chrono::milliseconds elapsed) {
-  const std::vector<LogLine>& lines = engine.Log().Lines();
+  const std::vector<LogLine> lines = engine.Log().Lines();
   RunSummary summary;
   summary.exitStatus = exitStatus;
   summary.outcome = engine.Aborted() ? "cancelled" : completed ? "completed" : "failed";

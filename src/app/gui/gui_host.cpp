@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
 
 namespace tarvella::gui {
 
@@ -62,15 +64,45 @@ void GuiHost::ShowLogLine(const LogLine& line) {
   emit logLine(QString::fromStdString(line.caption), line.colour, static_cast<int>(line.category));
 }
 
+bool GuiHost::OnWindowThread() const {
+  return QThread::currentThread() == thread();
+}
+
+GuiHost::RunHold::RunHold(GuiHost& host) : host_(host) {
+  host_.held_ = true;
+}
+
+GuiHost::RunHold::~RunHold() {
+  {
+    const std::lock_guard lock(host_.holdMutex_);
+    host_.held_ = false;
+  }
+  host_.released_.notify_all();
+}
+
+void GuiHost::WaitWhileHeld() {
+  std::unique_lock lock(holdMutex_);
+  released_.wait(lock, [this] { return !held_; });
+}
+
 void GuiHost::Pump() {
-  const auto now = Clock::now();
+  if (OnWindowThread()) {
+    PumpEvents(Clock::now());
+    return;
+  }
+  if (held_) {
+    WaitWhileHeld();
+  }
+  if (Clock::now() - lastRepaint_ >= kRepaintInterval) {
+    Flush();
+  }
+}
+
+void GuiHost::PumpEvents(Clock::time_point now) {
   if (now - lastPump_ < kPumpInterval) {
     return;
   }
   lastPump_ = now;
-  if (now - lastRepaint_ >= kRepaintInterval) {
-    FlushProgress();
-  }
   QCoreApplication::processEvents();
 }
 
@@ -84,12 +116,16 @@ void GuiHost::SetProgress(ProgressBar bar, std::int64_t position, std::int64_t m
   // host's pace.
   const auto now = Clock::now();
   if (position == 0 || position >= maximum || now - lastRepaint_ >= kRepaintInterval) {
-    FlushProgress();
+    Flush();
   }
-  Pump();
+  if (OnWindowThread()) {
+    PumpEvents(now);
+  } else if (held_) {
+    WaitWhileHeld();
+  }
 }
 
-void GuiHost::FlushProgress() {
+void GuiHost::Flush() {
   lastRepaint_ = Clock::now();
   for (std::size_t bar = 0; bar < bars_.size(); ++bar) {
     if (bars_[bar].pending) {
@@ -97,19 +133,33 @@ void GuiHost::FlushProgress() {
       emit progressChanged(static_cast<int>(bar), bars_[bar].position, bars_[bar].maximum);
     }
   }
+  for (std::size_t panel = 0; panel < statuses_.size(); ++panel) {
+    if (statuses_[panel].pending) {
+      statuses_[panel].pending = false;
+      emit statusChanged(static_cast<int>(panel), Text(statuses_[panel].text));
+    }
+  }
 }
 
 void GuiHost::SetStatus(int panel, std::string_view text) {
+  if (panel < 0 || panel >= static_cast<int>(statuses_.size())) {
+    emit statusChanged(panel, Text(text));
+    return;
+  }
   // The engine repeats a panel's text at every navigation pack; only a
   // change reaches the window.
-  if (panel >= 0 && panel < static_cast<int>(statusTexts_.size())) {
-    std::string& shown = statusTexts_[static_cast<std::size_t>(panel)];
-    if (shown == text) {
-      return;
-    }
-    shown.assign(text);
+  StatusState& state = statuses_[static_cast<std::size_t>(panel)];
+  if (state.text == text) {
+    return;
   }
-  emit statusChanged(panel, Text(text));
+  state = {std::string(text), true};
+  // A run's thread sends the texts at the window's pace: a text per cell or
+  // per subpicture unit would have the window repaint thousands of times a
+  // second, on the processor the run needs.
+  if (OnWindowThread() || (panel == 0 && text.starts_with(kOpenVobStatus)) ||
+      Clock::now() - lastRepaint_ >= kRepaintInterval) {
+    Flush();
+  }
 }
 
 void GuiHost::ShowSource(std::string_view text) {
@@ -120,15 +170,29 @@ void GuiHost::ShowDestination(std::string_view text) {
   emit destinationChanged(Text(text));
 }
 
+void GuiHost::CallOnWindowThread(const std::function<void()>& call) {
+  if (OnWindowThread()) {
+    call();
+  } else {
+    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+  }
+}
+
 void GuiHost::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
-  QMessageBox box(BoxIcon(icon), Text(caption), Text(text), QMessageBox::Ok, dialogParent_);
-  box.exec();
+  CallOnWindowThread([&] {
+    QMessageBox box(BoxIcon(icon), Text(caption), Text(text), QMessageBox::Ok, dialogParent_);
+    box.exec();
+  });
 }
 
 AskAnswer GuiHost::Ask(std::string_view text, std::string_view caption, AskButtons buttons,
                        MessageIcon icon) {
-  QMessageBox box(BoxIcon(icon), Text(caption), Text(text), BoxButtons(buttons), dialogParent_);
-  return AnswerOf(box.exec());
+  AskAnswer answer = AskAnswer::Cancel;
+  CallOnWindowThread([&] {
+    QMessageBox box(BoxIcon(icon), Text(caption), Text(text), BoxButtons(buttons), dialogParent_);
+    answer = AnswerOf(box.exec());
+  });
+  return answer;
 }
 
 }  // namespace tarvella::gui

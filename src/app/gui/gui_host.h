@@ -4,26 +4,36 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "engine/host.h"
 
 namespace tarvella::gui {
 
-// The desktop program's host. The engine runs on the window's own thread
-// and lets the window handle its events wherever it pumps (every log line,
-// every pack through the progress bars); the host rate-limits both, so a
-// call per pack costs a clock reading, events are handled a few dozen
-// times a second and the bars repaint ten times a second at most.
+// The activity text with which a run announces each VOB file it opens.
+inline constexpr std::string_view kOpenVobStatus = "Open VOB file: ";
+
+// The desktop program's host. A run goes on a thread of its own: what it
+// shows reaches the window as queued signals, the bars and the status texts
+// at most ten times a second (the latest of each; a VOB file opened is
+// always passed on, the window's chart marks it); a message box or a
+// question is shown on the window's thread while the run waits for its
+// answer.
+// Called on the window's own thread (opening a disc, a line the window
+// logs), the host lets the window handle its events wherever the engine
+// pumps, a few dozen times a second at most.
 class GuiHost final : public QObject, public Host {
   Q_OBJECT
 
  public:
-  // At most this often the window handles its events (Cancel among them)
-  // and the bars repaint: drawing the window costs the run's thread more
-  // than handling its events.
+  // At most this often the window handles its events when the engine works
+  // on the window's thread, and the bars repaint.
   static constexpr std::chrono::milliseconds kPumpInterval{30};
   static constexpr std::chrono::milliseconds kRepaintInterval{100};
 
@@ -42,8 +52,24 @@ class GuiHost final : public QObject, public Host {
   AskAnswer Ask(std::string_view text, std::string_view caption, AskButtons buttons,
                 MessageIcon icon) override;
 
-  // Shows the bars' last positions now, whatever the rate limit held back.
-  void FlushProgress();
+  // While a hold lasts, a run on another thread waits at its next pump or
+  // progress move: the window's question whether to cancel it is answered
+  // before the run goes on.
+  class RunHold {
+   public:
+    explicit RunHold(GuiHost& host);
+    ~RunHold();
+    RunHold(const RunHold&) = delete;
+    RunHold& operator=(const RunHold&) = delete;
+
+   private:
+    GuiHost& host_;
+  };
+
+  // Shows the bars' last positions and the last status texts now, whatever
+  // the rate limit held back. Called by the thread that moves the bars, or
+  // once that run has ended.
+  void Flush();
 
  signals:
   void logLine(const QString& caption, unsigned colour, int category);
@@ -58,12 +84,25 @@ class GuiHost final : public QObject, public Host {
     std::int64_t maximum = 0;
     bool pending = false;
   };
+  struct StatusState {
+    std::string text;
+    bool pending = false;
+  };
 
   using Clock = std::chrono::steady_clock;
 
+  bool OnWindowThread() const;
+  void WaitWhileHeld();
+  void PumpEvents(Clock::time_point now);
+  // Runs `call` on the window's thread and returns when it has.
+  void CallOnWindowThread(const std::function<void()>& call);
+
   QWidget* dialogParent_ = nullptr;
   std::array<BarState, 2> bars_{};
-  std::array<std::string, 4> statusTexts_{};
+  std::array<StatusState, 4> statuses_{};
+  std::atomic<bool> held_ = false;
+  std::mutex holdMutex_;
+  std::condition_variable released_;
   Clock::time_point lastPump_{};
   Clock::time_point lastRepaint_{};
 };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <numeric>
+#include <optional>
 
 #include "app/gui/log_colours.h"
 
@@ -14,7 +15,7 @@ namespace tarvella::gui {
 namespace {
 
 int RowsOf(const LogModel& log) {
-  return static_cast<int>(log.Lines().size());
+  return static_cast<int>(log.LineCount());
 }
 
 std::vector<std::size_t> LineIndices(const std::vector<int>& rows) {
@@ -47,13 +48,14 @@ int LogListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant LogListModel::data(const QModelIndex& index, int role) const {
-  const auto row = static_cast<std::size_t>(index.row());
   // While a change is under way the log may already hold fewer lines than
   // the view knows of.
-  if (!index.isValid() || row >= log_.Lines().size()) {
+  const std::optional<LogLine> held =
+      index.isValid() ? log_.LineAt(static_cast<std::size_t>(index.row())) : std::nullopt;
+  if (!held) {
     return {};
   }
-  const LogLine& line = log_.Lines()[row];
+  const LogLine& line = *held;
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(line.caption);
@@ -154,7 +156,9 @@ void LogListModel::RemoveRun(int first, int last) {
   std::iota(run.begin(), run.end(), static_cast<std::size_t>(first));
   beginRemoveRows(QModelIndex(), first, last);
   log_.Delete(run);
-  rows_ = RowsOf(log_);
+  // Lines a run added meanwhile are the view's news for later, not part of
+  // this removal.
+  rows_ -= last - first + 1;
   endRemoveRows();
 }
 

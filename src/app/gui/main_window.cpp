@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/gui/run_beside_events.h"
 #include "engine/ifo_source.h"
 #include "engine/processing_run.h"
 #include "platform/native_path.h"
@@ -43,7 +44,6 @@ constexpr const char* kWarningCaption = "Warning !";
 constexpr const char* kRefusedText = "You have to cancel the processing first!";
 constexpr int kRefreshIntervalMs = 5000;
 constexpr int kTrayIntervalMs = 150;
-constexpr std::string_view kOpenVobStatus = "Open VOB file: ";
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -483,10 +483,12 @@ void MainWindow::StartButtonClick() {
   chart_->ResetColours();
   RunningView();
   animation_->Start();
-  RunProcessing(engine_);
-  host_.FlushProgress();
+  bool completed = false;
+  RunBesideEvents([this, &completed] { completed = RunProcessing(engine_); });
+  host_.Flush();
 
-  const bool aborted = engine_.Aborted();
+  // A Cancel answered just as the run reached its end came too late.
+  const bool aborted = engine_.Aborted() && !completed;
   ShowFromTray();
   processing_ = false;
   IdleView();
@@ -510,6 +512,7 @@ void MainWindow::StopButtonClick() {
   if (!processing_ || engine_.Aborted()) {
     return;
   }
+  const GuiHost::RunHold hold(host_);
   if (host_.Ask("Do you want to abort process ?", kWarningCaption, AskButtons::OkCancel,
                 MessageIcon::Warning) == AskAnswer::Ok) {
     engine_.Abort();

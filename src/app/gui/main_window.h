@@ -27,8 +27,9 @@ namespace tarvella::gui {
 
 // The program's main window: the user chooses the source and destination,
 // starts and cancels a run and watches its progress; it can hide into the
-// tray. The engine runs on this window's thread and lets it handle its
-// events through the host.
+// tray. A run goes on a thread of its own and reaches the window through
+// the host; while it runs, the window touches the engine only to cancel it
+// and to read the settings the run leaves alone.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 

@@ -70,7 +70,7 @@ void VobPieChart::SetFiles(const std::vector<std::string>& files) {
 void VobPieChart::Highlight(const QString& fileName) {
   const std::string name = Lower(fileName.toStdString());
   const auto found = std::find(files_.begin(), files_.end(), name);
-  if (found != files_.end()) {
+  if (found != files_.end() && !processed_[static_cast<std::size_t>(found - files_.begin())]) {
     processed_[static_cast<std::size_t>(found - files_.begin())] = true;
     update();
   }
