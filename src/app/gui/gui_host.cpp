@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
+#include <future>
 
 namespace tarvella::gui {
 
@@ -174,7 +175,17 @@ void GuiHost::CallOnWindowThread(const std::function<void()>& call) {
   if (OnWindowThread()) {
     call();
   } else {
-    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+    // A promise rather than a blocking connection: the hand-over is then
+    // one the thread checkers see.
+    std::promise<void> done;
+    QMetaObject::invokeMethod(
+        this,
+        [&call, &done] {
+          call();
+          done.set_value();
+        },
+        Qt::QueuedConnection);
+    done.get_future().wait();
   }
 }
 
