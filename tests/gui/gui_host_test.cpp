@@ -112,5 +112,32 @@ TEST(GuiHostTest, FromARunsThreadStatusTextsKeepTheHostsPaceButNoVobFileIsDroppe
   EXPECT_EQ(shown.back(), QString(" Create unit_%1.bmp").arg(kUnits - 1));
 }
 
+TEST(GuiHostTest, FromARunsThreadLogLinesReachTheWindowInBatchesAndInOrder) {
+  GuiHost host;
+  int batches = 0;
+  QStringList shown;
+  QObject::connect(&host, &GuiHost::linesShown, [&](const QStringList& captions) {
+    ++batches;
+    shown.append(captions);
+  });
+  constexpr int kLines = 50'000;
+  std::chrono::steady_clock::duration elapsed{};
+  std::thread run([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int line = 0; line < kLines; ++line) {
+      host.ShowLogLine({LogCategory::Plain, "line " + std::to_string(line), 0});
+    }
+    host.Flush();
+    elapsed = std::chrono::steady_clock::now() - start;
+  });
+  run.join();
+
+  EXPECT_LE(batches, elapsed / GuiHost::kRepaintInterval + 2);
+  ASSERT_EQ(shown.size(), kLines);
+  for (int line = 0; line < kLines; line += 9'999) {
+    EXPECT_EQ(shown[line], QString("line %1").arg(line));
+  }
+}
+
 }  // namespace
 }  // namespace tarvella::gui

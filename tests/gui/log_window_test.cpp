@@ -51,7 +51,7 @@ class LogWindowTest : public ::testing::Test {
   LogWindowTest() {
     // Every line shows at the next event pass.
     window.SetLinePace(0);
-    QObject::connect(&host, &GuiHost::logLine, &window, &LogWindow::ShowNewLines);
+    QObject::connect(&host, &GuiHost::linesShown, &window, &LogWindow::ShowNewLines);
     window.SetMessagePresenter(
         [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
           messages.push_back({icon, caption, text});

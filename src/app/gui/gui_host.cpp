@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <future>
+#include <utility>
 
 namespace tarvella::gui {
 
@@ -62,7 +63,20 @@ AskAnswer AnswerOf(int button) {
 GuiHost::GuiHost(QWidget* dialogParent) : dialogParent_(dialogParent) {}
 
 void GuiHost::ShowLogLine(const LogLine& line) {
-  emit logLine(QString::fromStdString(line.caption), line.colour, static_cast<int>(line.category));
+  const QString caption = QString::fromStdString(line.caption);
+  emit logLine(caption, line.colour, static_cast<int>(line.category));
+  if (OnWindowThread()) {
+    // The window's own lines (a log file opened, say) may come while a run
+    // holds lines back: they go straight to the window.
+    emit linesShown({caption});
+    return;
+  }
+  // A run shows a line per cell: one signal each would wake the window's
+  // thread thousands of times a second.
+  heldLines_.append(caption);
+  if (Clock::now() - lastRepaint_ >= kRepaintInterval) {
+    Flush();
+  }
 }
 
 bool GuiHost::OnWindowThread() const {
@@ -140,6 +154,9 @@ void GuiHost::Flush() {
       emit statusChanged(static_cast<int>(panel), Text(statuses_[panel].text));
     }
   }
+  if (!heldLines_.isEmpty()) {
+    emit linesShown(std::exchange(heldLines_, {}));
+  }
 }
 
 void GuiHost::SetStatus(int panel, std::string_view text) {
@@ -175,6 +192,8 @@ void GuiHost::CallOnWindowThread(const std::function<void()>& call) {
   if (OnWindowThread()) {
     call();
   } else {
+    // The window shows what led to the box before the box.
+    Flush();
     // A promise rather than a blocking connection: the hand-over is then
     // one the thread checkers see.
     std::promise<void> done;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -20,11 +21,11 @@ namespace tarvella::gui {
 inline constexpr std::string_view kOpenVobStatus = "Open VOB file: ";
 
 // The desktop program's host. A run goes on a thread of its own: what it
-// shows reaches the window as queued signals, the bars and the status texts
-// at most ten times a second (the latest of each; a VOB file opened is
-// always passed on, the window's chart marks it); a message box or a
-// question is shown on the window's thread while the run waits for its
-// answer.
+// shows reaches the window as queued signals at most ten times a second —
+// the bars' and status texts' latest (a VOB file opened is always passed
+// on, the window's chart marks it), the log lines shown since in one batch;
+// a message box or a question is shown on the window's thread while the
+// run waits for its answer.
 // Called on the window's own thread (opening a disc, a line the window
 // logs), the host lets the window handle its events wherever the engine
 // pumps, a few dozen times a second at most.
@@ -66,13 +67,17 @@ class GuiHost final : public QObject, public Host {
     GuiHost& host_;
   };
 
-  // Shows the bars' last positions and the last status texts now, whatever
-  // the rate limit held back. Called by the thread that moves the bars, or
-  // once that run has ended.
+  // Shows the bars' last positions, the last status texts and the log
+  // lines now, whatever the rate limit held back. Called by the thread that
+  // moves the bars, or once that run has ended.
   void Flush();
 
  signals:
+  // Every line as it is shown, on the thread that shows it: for observers
+  // that time a run. The window takes `linesShown`.
   void logLine(const QString& caption, unsigned colour, int category);
+  // The captions of the lines shown since the last batch, in order.
+  void linesShown(const QStringList& captions);
   void progressChanged(int bar, qint64 position, qint64 maximum);
   void statusChanged(int panel, const QString& text);
   void sourceChanged(const QString& text);
@@ -100,6 +105,7 @@ class GuiHost final : public QObject, public Host {
   QWidget* dialogParent_ = nullptr;
   std::array<BarState, 2> bars_{};
   std::array<StatusState, 4> statuses_{};
+  QStringList heldLines_;
   std::atomic<bool> held_ = false;
   std::mutex holdMutex_;
   std::condition_variable released_;

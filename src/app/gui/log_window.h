@@ -67,7 +67,7 @@ class LogWindow final : public QMainWindow {
  public slots:
   // The engine has appended lines to the log: show them, and select, focus
   // and scroll to the newest when the window next handles its events (as
-  // it paints them). Connect GuiHost::logLine here.
+  // it paints them). Connect GuiHost::linesShown here.
   void ShowNewLines();
 
   void NewLog();

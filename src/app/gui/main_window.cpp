@@ -331,9 +331,8 @@ void MainWindow::ConnectHost() {
     dstLabel_->setText(text);
     UpdateStart();
   });
-  connect(&host_, &GuiHost::logLine, log_, &LogWindow::ShowNewLines);
-  connect(&host_, &GuiHost::logLine, this,
-          [this](const QString& caption, unsigned, int) { OnLogLine(caption); });
+  connect(&host_, &GuiHost::linesShown, log_, &LogWindow::ShowNewLines);
+  connect(&host_, &GuiHost::linesShown, this, &MainWindow::OnLinesShown);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -549,11 +548,13 @@ void MainWindow::OnStatus(int panel, const QString& text) {
   }
 }
 
-void MainWindow::OnLogLine(const QString& caption) {
-  if (caption.endsWith("Starting Subpictures convertion ...")) {
-    animation_->SetPhase(RunPhase::Subpictures);
-  } else if (caption.endsWith("Starting data format extraction ...")) {
-    animation_->SetPhase(RunPhase::Script);
+void MainWindow::OnLinesShown(const QStringList& captions) {
+  for (const QString& caption : captions) {
+    if (caption.endsWith("Starting Subpictures convertion ...")) {
+      animation_->SetPhase(RunPhase::Subpictures);
+    } else if (caption.endsWith("Starting data format extraction ...")) {
+      animation_->SetPhase(RunPhase::Script);
+    }
   }
 }
 

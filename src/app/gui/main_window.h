@@ -114,7 +114,7 @@ class MainWindow final : public QMainWindow {
   void TrayTick();
   void OnProgress(int bar, qint64 position, qint64 maximum);
   void OnStatus(int panel, const QString& text);
-  void OnLogLine(const QString& caption);
+  void OnLinesShown(const QStringList& captions);
   QString ElapsedText() const;
   void RefuseWhileProcessing();
 
