@@ -78,7 +78,7 @@ TEST(GuiHostTest, AStatusTextRepeatedAtEveryPackReachesTheWindowOnce) {
   EXPECT_EQ(shown, (std::vector<QString>{"1VOB ID: 1", "2CELL ID: 1", "2CELL ID: 2", "1"}));
 }
 
-TEST(GuiHostTest, FromARunsThreadStatusTextsKeepTheHostsPaceButNoVobFileIsDropped) {
+TEST(GuiHostTest, FromARunsThreadStatusTextsKeepTheHostsPaceButNoMilestoneIsDropped) {
   GuiHost host;
   std::vector<QString> shown;
   // No receiver object: the texts are collected on the run's thread.
@@ -88,6 +88,7 @@ TEST(GuiHostTest, FromARunsThreadStatusTextsKeepTheHostsPaceButNoVobFileIsDroppe
   std::chrono::steady_clock::duration elapsed{};
   std::thread run([&] {
     const auto start = std::chrono::steady_clock::now();
+    host.SetStatus(0, "VTS 1");
     host.SetStatus(0, std::string(kOpenVobStatus) + "VTS_01_1.VOB");
     for (int unit = 0; unit < kUnits; ++unit) {
       host.SetStatus(0, " Create unit_" + std::to_string(unit) + ".bmp");
@@ -108,6 +109,7 @@ TEST(GuiHostTest, FromARunsThreadStatusTextsKeepTheHostsPaceButNoVobFileIsDroppe
   EXPECT_EQ(std::count(shown.begin(), shown.end(),
                        QString::fromStdString(std::string(kOpenVobStatus) + "VTS_01_2.VOB")),
             1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "VTS 1"), 1);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), QString(" Create unit_%1.bmp").arg(kUnits - 1));
 }

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -92,13 +93,20 @@ int main(int argc, char** argv) {
   }
   options.reject();
 
+  // Taken on the window's thread while the run waits at 40 %: a short run
+  // would otherwise be far beyond that when the window gets to it.
   bool runShot = false;
-  QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged, &window,
+  QObject::connect(&window.host(), &tarvella::gui::GuiHost::progressChanged,
                    [&](int bar, qint64 position, qint64 maximum) {
-                     if (!runShot && bar == 1 && maximum > 0 && position * 5 > maximum * 2) {
-                       runShot = true;
-                       Save(window, output, "main-window-running");
+                     if (runShot || bar != 1 || maximum <= 0 || position * 5 <= maximum * 2) {
+                       return;
                      }
+                     runShot = true;
+                     QMetaObject::invokeMethod(
+                         &window, [&] { Save(window, output, "main-window-running"); },
+                         QThread::currentThread() == window.thread()
+                             ? Qt::DirectConnection
+                             : Qt::BlockingQueuedConnection);
                    });
   QTimer answer;
   AnswerMessageBoxes(answer);

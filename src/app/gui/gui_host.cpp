@@ -60,6 +60,11 @@ AskAnswer AnswerOf(int button) {
 
 }  // namespace
 
+bool IsMilestoneStatus(int panel, std::string_view text) {
+  return panel == 0 &&
+         (text == "VMG" || text.starts_with("VTS ") || text.starts_with(kOpenVobStatus));
+}
+
 GuiHost::GuiHost(QWidget* dialogParent) : dialogParent_(dialogParent) {}
 
 void GuiHost::ShowLogLine(const LogLine& line) {
@@ -142,12 +147,7 @@ void GuiHost::SetProgress(ProgressBar bar, std::int64_t position, std::int64_t m
 
 void GuiHost::Flush() {
   lastRepaint_ = Clock::now();
-  for (std::size_t bar = 0; bar < bars_.size(); ++bar) {
-    if (bars_[bar].pending) {
-      bars_[bar].pending = false;
-      emit progressChanged(static_cast<int>(bar), bars_[bar].position, bars_[bar].maximum);
-    }
-  }
+  // Texts first: a bar's position is shown with the cell it was reached in.
   for (std::size_t panel = 0; panel < statuses_.size(); ++panel) {
     if (statuses_[panel].pending) {
       statuses_[panel].pending = false;
@@ -156,6 +156,12 @@ void GuiHost::Flush() {
   }
   if (!heldLines_.isEmpty()) {
     emit linesShown(std::exchange(heldLines_, {}));
+  }
+  for (std::size_t bar = 0; bar < bars_.size(); ++bar) {
+    if (bars_[bar].pending) {
+      bars_[bar].pending = false;
+      emit progressChanged(static_cast<int>(bar), bars_[bar].position, bars_[bar].maximum);
+    }
   }
 }
 
@@ -174,7 +180,7 @@ void GuiHost::SetStatus(int panel, std::string_view text) {
   // A run's thread sends the texts at the window's pace: a text per cell or
   // per subpicture unit would have the window repaint thousands of times a
   // second, on the processor the run needs.
-  if (OnWindowThread() || (panel == 0 && text.starts_with(kOpenVobStatus)) ||
+  if (OnWindowThread() || IsMilestoneStatus(panel, text) ||
       Clock::now() - lastRepaint_ >= kRepaintInterval) {
     Flush();
   }

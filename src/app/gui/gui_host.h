@@ -20,10 +20,15 @@ namespace tarvella::gui {
 // The activity text with which a run announces each VOB file it opens.
 inline constexpr std::string_view kOpenVobStatus = "Open VOB file: ";
 
+// A status text the window keeps beyond its panel (the title set a run
+// enters, beside the chart; each VOB file it opens, in the chart): never
+// dropped for a later one.
+bool IsMilestoneStatus(int panel, std::string_view text);
+
 // The desktop program's host. A run goes on a thread of its own: what it
 // shows reaches the window as queued signals at most ten times a second —
-// the bars' and status texts' latest (a VOB file opened is always passed
-// on, the window's chart marks it), the log lines shown since in one batch;
+// the bars' and status texts' latest (a milestone status always), the log
+// lines shown since in one batch;
 // a message box or a question is shown on the window's thread while the
 // run waits for its answer.
 // Called on the window's own thread (opening a disc, a line the window

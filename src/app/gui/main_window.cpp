@@ -539,7 +539,7 @@ void MainWindow::OnStatus(int panel, const QString& text) {
   statusPanels_[static_cast<std::size_t>(panel)]->setText(text);
   if (panel == 0 && text.startsWith(Q(kOpenVobStatus))) {
     chart_->Highlight(text.mid(static_cast<qsizetype>(kOpenVobStatus.size())));
-  } else if (panel == 0 && (text == "VMG" || text.startsWith("VTS "))) {
+  } else if (IsMilestoneStatus(panel, text.toStdString())) {
     vtsStatic_->setText(text);
   } else if (panel == 1) {
     vobIdValue_->setText(ValueAfterColon(text));
