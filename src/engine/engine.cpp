@@ -36,6 +36,7 @@ void Engine::LoadSettings() {
   const SettingsLoadResult loaded =
       LoadSettingsWithOverrides(store_, settings_, options_.batchMode, options_.overrides);
   unread_settings_ = loaded.failure;
+  batchSourceFile_ = loaded.batchSourceFile;
   if (const auto warning = SettingsLoadWarning(loaded)) {
     log_.LogMessage(LogCategory::Warning, *warning, colours::kRed);
   }

@@ -68,6 +68,12 @@ class Engine {
 
   Host& host() { return host_; }
   bool BatchMode() const { return options_.batchMode; }
+  // The batch runner has taken over this process: from now on the settings
+  // come from the batch key and are never written. There is no way back.
+  void EnterBatchMode() { options_.batchMode = true; }
+  // The project's VIDEO_TS.IFO ("OpenPath" of the batch key), as the last
+  // load in batch mode read it.
+  const std::optional<std::string>& BatchSourceFile() const { return batchSourceFile_; }
 
   // The output files of the current run that could not be written.
   OutputFailures& Failures() { return failures_; }
@@ -124,6 +130,7 @@ class Engine {
   RgbPalette palette_ = DefaultSubpicturePalette();
   // Set by the window's thread while the run's thread reads it.
   std::atomic<bool> aborted_ = false;
+  std::optional<std::string> batchSourceFile_;
 };
 
 }  // namespace tarvella

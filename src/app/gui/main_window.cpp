@@ -485,6 +485,7 @@ void MainWindow::StartButtonClick() {
   bool completed = false;
   RunBesideEvents([this, &completed] { completed = RunProcessing(engine_); });
   host_.Flush();
+  lastRunCompleted_ = completed;
 
   // A Cancel answered just as the run reached its end came too late.
   const bool aborted = engine_.Aborted() && !completed;
@@ -501,8 +502,9 @@ void MainWindow::StartButtonClick() {
     chart_->ResetColours();
   }
   // AutoExit: a run that went to its end closes the program, as its close
-  // would (settings and window positions saved).
-  if (!aborted && engine_.Settings().AutoExit) {
+  // would (settings and window positions saved). A batch run is closed by
+  // its session once it has reported.
+  if (!aborted && engine_.Settings().AutoExit && !engine_.BatchMode()) {
     close();
   }
 }
@@ -526,6 +528,10 @@ void MainWindow::OnProgress(int bar, qint64 position, qint64 maximum) {
   progress->setValue(maximum <= 0 ? 0
                                   : static_cast<int>(std::llround(10000.0 * position / maximum)));
   percent->setText(Percent(position, maximum));
+  if (bar == static_cast<int>(ProgressBar::Total)) {
+    totalMaximum_ = maximum;
+    totalPosition_ = position;
+  }
   if (bar == static_cast<int>(ProgressBar::Total) && processing_) {
     totalPercent_ = maximum <= 0 ? 0 : static_cast<int>(std::llround(100.0 * position / maximum));
     setWindowTitle(QString("%1 - %2 %").arg(kTitle).arg(totalPercent_));

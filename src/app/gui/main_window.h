@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/gui/gui_host.h"
 #include "app/gui/log_window.h"
@@ -45,6 +46,11 @@ class MainWindow final : public QMainWindow {
   Engine& engine() { return engine_; }
   GuiHost& host() { return host_; }
   bool Processing() const { return processing_; }
+  // Whether the last run reached its end with every file written.
+  bool LastRunCompleted() const { return lastRunCompleted_; }
+  // The total bar as the batch runner asks for it: maximum 100, position 0
+  // before the first run.
+  std::pair<qint64, qint64> TotalProgress() const { return {totalMaximum_, totalPosition_}; }
 
   // Opens the disc a path names: an IFO file, a VIDEO_TS folder or its
   // parent. False when it names none, or the IFO could not be read.
@@ -169,6 +175,9 @@ class MainWindow final : public QMainWindow {
   PathChooser chooseDestination_;
   QElapsedTimer runClock_;
   int totalPercent_ = 0;
+  qint64 totalMaximum_ = 100;
+  qint64 totalPosition_ = 0;
+  bool lastRunCompleted_ = false;
   bool processing_ = false;
   bool firstShowDone_ = false;
 };
