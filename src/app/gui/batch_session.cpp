@@ -35,6 +35,8 @@ void BatchSession::OnMessage(const BatchMessage& message) {
       break;
     }
     case BatchMessageKind::Abort:
+      // Start clears an abort: one that comes before the run is kept here.
+      abortRequested_ = true;
       window_.engine().Abort();
       break;
     case BatchMessageKind::Failed:
@@ -55,6 +57,10 @@ void BatchSession::Enter() {
 }
 
 void BatchSession::RunProject() {
+  if (abortRequested_) {
+    Finish(BatchMessage::RunFailed("The run was aborted."));
+    return;
+  }
   Engine& engine = window_.engine();
   engine.LoadSettings();
   const std::optional<std::string> source = engine.BatchSourceFile();
@@ -69,13 +75,18 @@ void BatchSession::RunProject() {
   engine.Log().LogMessage(LogCategory::Info,
                           "Destination path: " + engine.Settings().LastOpenProjectPath);
   const std::size_t firstLine = engine.Log().LineCount();
+  // Opening the disc handled events: an abort may have come meanwhile.
+  if (abortRequested_) {
+    Finish(BatchMessage::RunFailed("The run was aborted."));
+    return;
+  }
   window_.StartButtonClick();
   Finish(window_.LastRunCompleted() ? BatchMessage::Finished()
                                     : BatchMessage::RunFailed(FailureReason(firstLine)));
 }
 
 std::string BatchSession::FailureReason(std::size_t firstLine) const {
-  if (window_.engine().Aborted()) {
+  if (window_.engine().Aborted() || abortRequested_) {
     return "The run was aborted.";
   }
   const std::vector<LogLine> lines = window_.engine().Log().Lines();

@@ -40,6 +40,7 @@ class BatchSession final : public QObject {
   std::function<void()> end_;
   QTimer start_;
   bool entered_ = false;
+  bool abortRequested_ = false;
 };
 
 }  // namespace tarvella::gui
