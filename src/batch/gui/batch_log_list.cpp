@@ -1,6 +1,7 @@
 #include "batch/gui/batch_log_list.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "app/gui/log_colours.h"
@@ -17,6 +18,16 @@ BatchLogList::BatchLogList(QWidget* parent)
   setItemDelegate(new LogLineDelegate(this));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformItemSizes(true);
+  setIconSize(QSize(16, 16));
+  // The view lays new lines out later; the newest comes into view once the
+  // scroll range has grown, unless the user has scrolled up to read.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int value) { followNewest_ = value == verticalScrollBar()->maximum(); });
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (followNewest_) {
+      verticalScrollBar()->setValue(maximum);
+    }
+  });
 }
 
 void BatchLogList::Add(LogCategory category, std::string_view text, Colour colour) {
@@ -28,7 +39,6 @@ void BatchLogList::Add(LogCategory category, std::string_view text, Colour colou
   } else if (category == LogCategory::Warning) {
     item->setIcon(warningIcon_);
   }
-  scrollToItem(item);
 }
 
 }  // namespace tarvella::gui

@@ -23,6 +23,7 @@ class BatchLogList final : public QListWidget {
  private:
   QIcon infoIcon_;
   QIcon warningIcon_;
+  bool followNewest_ = true;
 };
 
 }  // namespace tarvella::gui
