@@ -153,6 +153,19 @@ TEST_F(BatchWindowTest, TheListAndItsStatesOutliveTheWindow) {
   EXPECT_TRUE(window->findChild<QCheckBox*>("ShowLog")->isChecked());
 }
 
+TEST_F(BatchWindowTest, ItsPlaceAndColumnWidthsComeBack) {
+  {
+    const auto window = NewWindow();
+    window->setGeometry(30, 40, 900, 700);
+    window->ProjectView()->setColumnWidth(1, 321);
+    window->close();
+  }
+  const auto window = NewWindow();
+  EXPECT_EQ(window->size(), QSize(900, 700));
+  EXPECT_EQ(window->ProjectView()->columnWidth(1), 321);
+  EXPECT_EQ(window->ProjectView()->columnWidth(2), 200);
+}
+
 TEST_F(BatchWindowTest, CommandsFollowTheSelectionAndTheRun) {
   const auto window = NewWindow();
   AddWithTheDialog(*window, Disc("One"));

@@ -59,6 +59,14 @@ QPushButton* ButtonFor(QAction* action, const QString& caption) {
   return button;
 }
 
+std::vector<int> ColumnWidths(const QTreeWidget& tree) {
+  std::vector<int> widths;
+  for (int column = 0; column < kColumnCount; ++column) {
+    widths.push_back(tree.columnWidth(column));
+  }
+  return widths;
+}
+
 }  // namespace
 
 struct BatchWindow::Commands {
@@ -241,35 +249,32 @@ void BatchWindow::LoadList() {
 }
 
 void BatchWindow::LoadGeometry() {
-  BatchWindowGeometry geometry;
-  geometry.top = y();
-  geometry.left = x();
+  BatchWindowGeometry stored{.top = y(),
+                             .left = x(),
+                             .width = width(),
+                             .height = height(),
+                             .maximised = false,
+                             .columnWidths = ColumnWidths(*tree_)};
+  LoadBatchWindowGeometry(store_, stored);
+  move(stored.left, stored.top);
+  resize(std::max(stored.width, kMinimumWidth), std::max(stored.height, kMinimumHeight));
   for (int column = 0; column < kColumnCount; ++column) {
-    geometry.columnWidths.push_back(tree_->columnWidth(column));
+    tree_->setColumnWidth(column, stored.columnWidths[static_cast<std::size_t>(column)]);
   }
-  LoadBatchWindowGeometry(store_, geometry);
-  move(geometry.left, geometry.top);
-  resize(std::max(geometry.width, kMinimumWidth), std::max(geometry.height, kMinimumHeight));
-  for (int column = 0; column < kColumnCount; ++column) {
-    tree_->setColumnWidth(column, geometry.columnWidths[static_cast<std::size_t>(column)]);
-  }
-  if (geometry.maximised) {
+  if (stored.maximised) {
     setWindowState(windowState() | Qt::WindowMaximized);
   }
 }
 
 void BatchWindow::SaveGeometry() {
+  // A maximised window comes back maximised over the place it had before.
   const QRect normal = isMaximized() ? normalGeometry() : geometry();
-  BatchWindowGeometry geometry{.top = normal.y(),
-                               .left = normal.x(),
-                               .width = normal.width(),
-                               .height = normal.height(),
-                               .maximised = isMaximized(),
-                               .columnWidths = {}};
-  for (int column = 0; column < kColumnCount; ++column) {
-    geometry.columnWidths.push_back(tree_->columnWidth(column));
-  }
-  SaveBatchWindowGeometry(store_, geometry);
+  SaveBatchWindowGeometry(store_, {.top = normal.y(),
+                                   .left = normal.x(),
+                                   .width = normal.width(),
+                                   .height = normal.height(),
+                                   .maximised = isMaximized(),
+                                   .columnWidths = ColumnWidths(*tree_)});
 }
 
 void BatchWindow::SaveList() {
