@@ -229,6 +229,26 @@ TEST_F(BatchWindowTest, TheOptionsDialogEditsTheSelectedProjectsRecord) {
   EXPECT_TRUE(record.options.AddSE);
 }
 
+TEST_F(BatchWindowTest, WithNoLineSelectedTheOptionsAreTheTemplates) {
+  const auto window = NewWindow();
+  window->show();
+  AddWithTheDialog(*window, Disc("One"));
+  QTest::keyClick(window->ProjectView(), Qt::Key_Escape);
+  ASSERT_TRUE(window->ProjectView()->selectedItems().isEmpty());
+  EXPECT_FALSE(Button(*window, "DeleteButton")->isEnabled());
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QCheckBox*>("AddSE")->setChecked(true);
+    dialog->accept();
+  });
+  Button(*window, "OptionsButton")->click();
+  ProjectRecord record;
+  ASSERT_TRUE(ReadProjectRecord(store_, TaskDefaultKey(), record, false).whole());
+  EXPECT_TRUE(record.options.AddSE);
+}
+
 TEST_F(BatchWindowTest, ASharedDestinationIsRefusedWithAMessage) {
   ProjectRecord fixed;
   fixed.options.SetFolder = 0;

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -163,6 +164,7 @@ QWidget* BatchWindow::BuildListPanel() {
   connect(tree_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(tree_->viewport()->mapToGlobal(at)); });
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, &BatchWindow::UpdateCommands);
+  tree_->installEventFilter(this);
 
   log_ = new BatchLogList;
   auto* splitter = new QSplitter(Qt::Vertical);
@@ -281,6 +283,17 @@ void BatchWindow::SaveList() {
   if (!SaveProjectList(store_, list_)) {
     Log(LogCategory::Warning, "The project list could not be stored.", colours::kRed);
   }
+}
+
+// Options act on the template for new projects while no line is selected;
+// a click below the lines leaves none selected, and so does Esc in the list.
+bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    tree_->clearSelection();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {
