@@ -5,7 +5,8 @@
 #         -P CheckLayers.cmake
 #
 # LAYERS lists the layer folders bottom to top; FRONT_ENDS are the folders
-# above every layer.
+# above every layer. A front end may lie inside a layer's folder
+# (batch/gui): a file belongs to the deepest listed folder that holds it.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SOURCE_DIR LAYERS)
@@ -31,16 +32,38 @@ function(folder_rank folder out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
+# The deepest listed folder that holds the path, or its first folder name
+# when no listed folder does.
+function(owning_folder path out)
+  set(owner "")
+  foreach(folder IN LISTS layers)
+    string(LENGTH "${folder}/" prefix_length)
+    string(SUBSTRING "${path}" 0 ${prefix_length} prefix)
+    string(LENGTH "${owner}" owner_length)
+    if(prefix STREQUAL "${folder}/" AND prefix_length GREATER owner_length)
+      set(owner "${folder}")
+    endif()
+  endforeach()
+  if(owner STREQUAL "")
+    string(REGEX REPLACE "/.*" "" owner "${path}")
+  endif()
+  set(${out} "${owner}" PARENT_SCOPE)
+endfunction()
+
 set(faults "")
 foreach(folder IN LISTS layers)
   folder_rank(${folder} own_rank)
   file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
+    owning_folder("${source}" source_folder)
+    if(NOT source_folder STREQUAL folder)
+      continue()  # a front end inside this layer's folder, checked as such
+    endif()
     file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-      string(REGEX REPLACE "/.*" "" included_folder "${included}")
+      owning_folder("${included}" included_folder)
       folder_rank(${included_folder} included_rank)
       if(included_rank LESS 0 OR included_rank LESS_EQUAL own_rank)
         continue()

@@ -45,12 +45,16 @@ std::filesystem::path HomeFolder() {
 #endif
 }
 
-std::string DefaultWorkFolder() {
+std::string DefaultFolderNamed(std::string_view name) {
 #ifdef _WIN32
-  return "C:\\Tarvella\\";
+  return "C:\\" + std::string(name) + "\\";
 #else
-  return WithTrailingSeparator((HomeFolder() / "Tarvella").string());
+  return WithTrailingSeparator((HomeFolder() / name).string());
 #endif
+}
+
+std::string DefaultWorkFolder() {
+  return DefaultFolderNamed("Tarvella");
 }
 
 }  // namespace tarvella

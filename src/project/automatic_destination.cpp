@@ -63,11 +63,7 @@ double FreeGigabytes(const DriveRoots& roots, const std::filesystem::path& root)
 
 }  // namespace
 
-std::string ProjectNameFromSource(const std::filesystem::path& sourceFolder,
-                                  const DriveRoots& roots) {
-  if (auto label = roots.OpticalVolumeLabel(sourceFolder); label && !label->empty()) {
-    return SafeFolderName(*label);
-  }
+std::string DiscFolderName(const std::filesystem::path& sourceFolder) {
   std::filesystem::path folder = sourceFolder;
   if (!folder.empty() && !folder.has_filename()) {
     folder = folder.parent_path();
@@ -76,7 +72,15 @@ std::string ProjectNameFromSource(const std::filesystem::path& sourceFolder,
   if (UpperCase(name) == "VIDEO_TS") {
     name = LastFolderName(folder.parent_path());
   }
-  return SafeFolderName(name);
+  return name;
+}
+
+std::string ProjectNameFromSource(const std::filesystem::path& sourceFolder,
+                                  const DriveRoots& roots) {
+  if (auto label = roots.OpticalVolumeLabel(sourceFolder); label && !label->empty()) {
+    return SafeFolderName(*label);
+  }
+  return SafeFolderName(DiscFolderName(sourceFolder));
 }
 
 std::vector<std::string> FolderCandidates(const std::filesystem::path& sourceFolder,

@@ -11,6 +11,10 @@ namespace tarvella {
 // Name used when neither a volume label nor a folder name gives one.
 inline constexpr const char* kFallbackProjectName = "Pellucar";
 
+// The name a disc folder goes by: its last folder name, or its parent's
+// name when that is VIDEO_TS (in any case); a final separator is ignored.
+std::string DiscFolderName(const std::filesystem::path& sourceFolder);
+
 // The project name of a source folder: the volume label when it lies on an
 // optical disc, else its last folder name, or its parent's name when that
 // is VIDEO_TS (in any case). The name becomes a folder name, so characters

@@ -103,26 +103,34 @@ bool ReadOption(const SettingsKey& key, std::string_view name, SettingsRecord& r
       FieldOf(name));
 }
 
+// False after naming the value that failed, when there is a place for it.
+bool Failed(std::string_view name, std::string* failedValue) {
+  if (failedValue != nullptr) {
+    *failedValue = name;
+  }
+  return false;
+}
+
 bool ReadOptions(const SettingsKey& key, std::span<const std::string_view> names,
-                 SettingsRecord& record) {
+                 SettingsRecord& record, std::string* failedValue) {
   for (const std::string_view name : names) {
     if (!ReadOption(key, name, record)) {
-      return false;
+      return Failed(name, failedValue);
     }
   }
   return true;
 }
 
-bool ReadFolderHistory(const SettingsKey& key, SettingsRecord& record) {
+bool ReadFolderHistory(const SettingsKey& key, SettingsRecord& record, std::string* failedValue) {
   const auto count = key.ReadInteger(kFolderCountName);
   if (!count.ok() || count.value > kFolderHistoryLimit) {
-    return false;
+    return Failed(kFolderCountName, failedValue);
   }
   record.FolderHistory.clear();
   for (int position = 1; position <= count.value; ++position) {
     std::string folder;
     if (!ReadText(key, FolderValueName(position), folder)) {
-      return false;
+      return Failed(FolderValueName(position), failedValue);
     }
     record.FolderHistory.push_back(std::move(folder));
   }
@@ -169,19 +177,20 @@ bool IsStoredOption(std::string_view name) {
 }
 
 bool ReadStoredOptions(const SettingsKey& key, SettingsRecord& record,
-                       std::optional<std::string>* openPath) {
-  if (!ReadOptions(key, kOptionsBeforeHistory, record) || !ReadFolderHistory(key, record) ||
-      !ReadOptions(key, kOptionsAfterHistory, record)) {
+                       std::optional<std::string>* openPath, std::string* failedValue) {
+  if (!ReadOptions(key, kOptionsBeforeHistory, record, failedValue) ||
+      !ReadFolderHistory(key, record, failedValue) ||
+      !ReadOptions(key, kOptionsAfterHistory, record, failedValue)) {
     return false;
   }
   if (openPath != nullptr) {
     std::string file;
     if (!ReadText(key, kOpenPathName, file)) {
-      return false;
+      return Failed(kOpenPathName, failedValue);
     }
     *openPath = std::move(file);
   }
-  return ReadOptions(key, kLastOptionsRead, record);
+  return ReadOptions(key, kLastOptionsRead, record, failedValue);
 }
 
 void WriteStoredOptions(SettingsKey& key, const SettingsRecord& record,

@@ -63,10 +63,11 @@ bool IsStoredOption(std::string_view name);
 
 // The stored options in their reading order, shared with the batch runner's
 // project records. "OpenPath" is read only when openPath is given and set
-// only when reached. False at the first missing or mistyped value; the
-// record then holds what was read before it.
+// only when reached. False at the first missing or mistyped value, whose
+// name goes to `failedValue` when given; the record then holds what was
+// read before it.
 bool ReadStoredOptions(const SettingsKey& key, SettingsRecord& record,
-                       std::optional<std::string>* openPath);
+                       std::optional<std::string>* openPath, std::string* failedValue = nullptr);
 
 // The stored options in their writing order; "OpenPath" between
 // `TitleMakeSup` and `MenuMode` when given. Writes neither "Version" nor the

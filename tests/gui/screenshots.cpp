@@ -1,10 +1,12 @@
 // Takes the README's pictures of the desktop program: the main window idle
-// and during a run, the log window, and each page of the options dialog.
+// and during a run, the log window, and each page of the options dialog;
+// and the batch runner's window with the test discs in its list.
 // scripts/screenshots.sh runs it under Xvfb.
 //
 // Usage: tarvella_screenshots OUTPUT_FOLDER TEST_DISCS_FOLDER
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QPalette>
@@ -17,6 +19,7 @@
 #include <memory>
 
 #include "app/gui/main_window.h"
+#include "batch/gui/batch_window.h"
 #include "platform/memory_settings_store.h"
 
 namespace {
@@ -57,6 +60,22 @@ QPalette DarkPalette() {
   palette.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
   palette.setColor(QPalette::HighlightedText, Qt::white);
   return palette;
+}
+
+// The batch runner with every test disc in its list, one of them done.
+void SaveBatchWindow(const fs::path& discs, const QString& output) {
+  tarvella::MemorySettingsStore store;
+  const tarvella::SystemDriveRoots roots;
+  tarvella::gui::BatchWindow batch(store, roots);
+  batch.move(40, 40);
+  batch.show();
+  batch.findChild<QCheckBox*>("ShowLog")->setChecked(true);
+  batch.AddDropped({discs});
+  if (!batch.Projects().empty()) {
+    batch.SetProjectState(0, tarvella::ProjectState::Done);
+    batch.SelectProject(batch.Projects().size() > 1 ? 1 : 0);
+  }
+  Save(batch, output, "batch-window");
 }
 
 }  // namespace
@@ -112,6 +131,8 @@ int main(int argc, char** argv) {
   AnswerMessageBoxes(answer);
   window.StartButtonClick();
   Save(window.Log(), output, "log-window");
+
+  SaveBatchWindow(discs, output);
 
   // The same windows on a dark desktop.
   QApplication::setStyle("Fusion");

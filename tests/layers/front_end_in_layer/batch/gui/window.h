@@ -1,0 +1,4 @@
+#pragma once
+
+// A front end inside a layer's folder may include that layer.
+#include "batch/list.h"
