@@ -1,18 +1,37 @@
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <cstdio>
 
+#include "batch/gui/batch_execution.h"
 #include "batch/gui/batch_window.h"
 #include "platform/drive_roots.h"
 #include "platform/user_settings_store.h"
 
 // tarvella-batch: the list of projects Tarvella3 processes one after
-// another, kept in the same settings store as Tarvella3's own.
+// another, kept in the same settings store as Tarvella3's own. One runner
+// at a time: two would each store their own list over the other's.
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Batch");
   QApplication::setDesktopFileName("tarvella-batch");
+  QString lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (lockFolder.isEmpty()) {
+    lockFolder = QDir::tempPath();
+  }
+  QLockFile running(QDir(lockFolder).filePath("tarvella-batch.lock"));
+  if (!running.tryLock(100)) {
+    std::fputs("tarvella-batch: Batch 2.0 for Tarvella is already running.\n", stderr);
+    QMessageBox::information(nullptr, tarvella::gui::BatchWindow::kTitle,
+                             "Batch 2.0 for Tarvella is already running.");
+    return 1;
+  }
   const auto store = tarvella::MakeUserSettingsStore();
   const tarvella::SystemDriveRoots roots;
   tarvella::gui::BatchWindow window(*store, roots);
+  new tarvella::gui::BatchExecution(window, {});
   window.show();
   return QApplication::exec();
 }
