@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
@@ -19,8 +21,14 @@
 #include <memory>
 
 #include "app/gui/main_window.h"
+#include "batch/batch_keys.h"
+#include "batch/gui/batch_execution.h"
 #include "batch/gui/batch_window.h"
+#include "batch/project_list_storage.h"
+#include "batch/project_record.h"
+#include "platform/drive_roots.h"
 #include "platform/memory_settings_store.h"
+#include "platform/user_settings_store.h"
 
 namespace {
 
@@ -78,6 +86,56 @@ void SaveBatchWindow(const fs::path& discs, const QString& output) {
   Save(batch, output, "batch-window");
 }
 
+// The batch runner during a run of three test discs, each processed by the
+// real Tarvella3 beside this program; the picture is taken while the
+// second one runs.
+void SaveBatchWindowRunning(const fs::path& discs, const fs::path& scratch, const QString& output) {
+  const auto store = tarvella::MakeUserSettingsStore();
+  tarvella::StoredProjectList list;
+  list.showLog = true;
+  fs::create_directories(scratch / "Batch");
+  for (const char* disc : {"pal_4x3", "ntsc_16x9", "audio_formats"}) {
+    const std::string destination = (scratch / "Batch" / disc).string() + "/";
+    const std::size_t index =
+        list.projects.Add((discs / disc / "VIDEO_TS").string() + "/", destination);
+    tarvella::ProjectRecord record;
+    record.options.ApplyDefaults();
+    record.options.SetFolder = 0;
+    record.options.LastOpenProjectPath = destination;
+    record.openPath = (discs / disc / "VIDEO_TS" / "VIDEO_TS.IFO").string();
+    tarvella::WriteProjectRecord(*store, tarvella::ProjectRecordKey(list.projects.at(index).number),
+                                 record);
+  }
+  tarvella::SaveProjectList(*store, list);
+  const tarvella::SystemDriveRoots roots;
+  tarvella::gui::BatchWindow batch(*store, roots);
+  batch.move(40, 40);
+  batch.show();
+  auto* execution = new tarvella::gui::BatchExecution(batch, {});
+  // The main program waits a second before it starts its run.
+  bool shot = false;
+  QElapsedTimer secondRunning;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (shot || batch.Projects().at(1).state != tarvella::ProjectState::Running) {
+      return;
+    }
+    if (!secondRunning.isValid()) {
+      secondRunning.start();
+    } else if (secondRunning.elapsed() > 1100) {
+      shot = true;
+      Save(batch, output, "batch-window-running");
+    }
+  });
+  watch.start(10);
+  QTimer answer;
+  AnswerMessageBoxes(answer);
+  QEventLoop done;
+  QObject::connect(execution, &tarvella::gui::BatchExecution::finished, &done, &QEventLoop::quit);
+  emit batch.startRequested();
+  done.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +191,7 @@ int main(int argc, char** argv) {
   Save(window.Log(), output, "log-window");
 
   SaveBatchWindow(discs, output);
+  SaveBatchWindowRunning(discs, scratch, output);
 
   // The same windows on a dark desktop.
   QApplication::setStyle("Fusion");

@@ -31,7 +31,16 @@ int main(int argc, char** argv) {
   const auto store = tarvella::MakeUserSettingsStore();
   const tarvella::SystemDriveRoots roots;
   tarvella::gui::BatchWindow window(*store, roots);
-  new tarvella::gui::BatchExecution(window, {});
+  tarvella::gui::BatchExecution::Options options;
+  // How long a main program may say nothing before it is taken for hung.
+  if (const QByteArray seconds = qgetenv("TARVELLA_BATCH_SILENCE_SECONDS"); !seconds.isEmpty()) {
+    bool number = false;
+    const int value = seconds.toInt(&number);
+    if (number && value > 0) {
+      options.silenceLimit = std::chrono::seconds(value);
+    }
+  }
+  new tarvella::gui::BatchExecution(window, options);
   window.show();
   return QApplication::exec();
 }
