@@ -65,8 +65,9 @@ std::map<std::string, std::string> ProjectFiles(const fs::path& project) {
   return files;
 }
 
-// The processes this test started whose name is the main program's.
-std::vector<pid_t> MainProgramChildren() {
+// The processes `parent` (this test by default) started whose name is the
+// main program's.
+std::vector<pid_t> MainProgramChildren(pid_t parent = getpid()) {
   std::vector<pid_t> children;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
@@ -75,8 +76,9 @@ std::vector<pid_t> MainProgramChildren() {
     }
     std::ifstream stat(entry.path() / "stat");
     std::string pid, comm, state;
-    pid_t parent = 0;
-    if (stat >> pid >> comm >> state >> parent && parent == getpid() && comm == "(Tarvella3)") {
+    pid_t parentOfIt = 0;
+    if (stat >> pid >> comm >> state >> parentOfIt && parentOfIt == parent &&
+        comm == "(Tarvella3)") {
       children.push_back(static_cast<pid_t>(std::stol(pid)));
     }
   }
@@ -246,6 +248,33 @@ TEST_F(BatchExecutionTest, ShutdownRunsAfterTheCountdownUnlessItIsCancelled) {
   cancel->click();
   QTest::qWait(2000);
   EXPECT_FALSE(stub.Ran());
+}
+
+TEST_F(BatchExecutionTest, ARunnerKilledInTheMiddleOfItsListComesBackWithTheStatesItHad) {
+  MakeList({"pal_4x3", "ntsc_16x9"});
+  window.reset();  // the list is the program's now
+  QProcess runner;
+  runner.start(TARVELLA_BATCH_PATH, {"--start"});
+  ASSERT_TRUE(runner.waitForStarted());
+  // Killed once the first project is done and the second has begun.
+  const auto runnerPid = static_cast<pid_t>(runner.processId());
+  const auto secondBegun = [this, runnerPid] {
+    const StoredProjectList stored = LoadProjectList(*store);
+    return stored.projects.size() == 2 && stored.projects.at(0).state == ProjectState::Done &&
+           !MainProgramChildren(runnerPid).empty();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(secondBegun, 120'000));
+  const std::vector<pid_t> leftBehind = MainProgramChildren(runnerPid);
+  runner.kill();
+  runner.waitForFinished();
+  for (const pid_t child : leftBehind) {
+    ::kill(child, SIGKILL);
+  }
+
+  const BatchWindow restarted(*store, roots);
+  ASSERT_EQ(restarted.Projects().size(), 2u);
+  EXPECT_EQ(restarted.Projects().at(0).state, ProjectState::Done);
+  EXPECT_EQ(restarted.Projects().at(1).state, ProjectState::Aborted);
 }
 
 TEST(BatchRunnerProgramTest, ASecondRunnerDoesNotStartBesideTheFirst) {

@@ -3,6 +3,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 
 #include "batch/gui/batch_execution.h"
@@ -10,7 +11,7 @@
 #include "platform/drive_roots.h"
 #include "platform/user_settings_store.h"
 
-// tarvella-batch: the list of projects Tarvella3 processes one after
+// tarvella-batch [--start]: the list of projects Tarvella3 processes one after
 // another, kept in the same settings store as Tarvella3's own. One runner
 // at a time: two would each store their own list over the other's.
 int main(int argc, char** argv) {
@@ -42,5 +43,9 @@ int main(int argc, char** argv) {
   }
   new tarvella::gui::BatchExecution(window, options);
   window.show();
+  // --start: the batch starts at once, as if Start had been pressed.
+  if (QApplication::arguments().contains("--start")) {
+    QTimer::singleShot(0, &window, [&window] { emit window.startRequested(); });
+  }
   return QApplication::exec();
 }
