@@ -32,7 +32,7 @@
 #include "platform/user_settings_store.h"
 #include "support/config_folder.h"
 #include "support/fake_drive_roots.h"
-#include "support/file_text.h"
+#include "support/project_files.h"
 #include "support/scratch_folder.h"
 
 namespace tarvella::testing {
@@ -44,26 +44,6 @@ using gui::BatchWindow;
 
 // Both programs write scripts that name their files in this folder.
 constexpr const char* kWindowsFolder = "D:\\Ref\\";
-
-// Every file of a project by its path inside it with its bytes, the
-// project's own folder in them written as "<project>"; the log, which
-// carries clock times, only by its name.
-std::map<std::string, std::string> ProjectFiles(const fs::path& project) {
-  std::map<std::string, std::string> files;
-  const std::string folder = project.string();
-  for (const auto& entry : fs::recursive_directory_iterator(project)) {
-    if (!entry.is_regular_file()) {
-      continue;
-    }
-    std::string bytes = entry.path().extension() == ".log" ? "" : FileText(entry.path());
-    for (std::size_t at = bytes.find(folder); at != std::string::npos;
-         at = bytes.find(folder, at)) {
-      bytes.replace(at, folder.size(), "<project>");
-    }
-    files[fs::relative(entry.path(), project).generic_string()] = std::move(bytes);
-  }
-  return files;
-}
 
 // The processes `parent` (this test by default) started whose name is the
 // main program's.

@@ -27,7 +27,7 @@
 #include "gui/message_box_answerer.h"
 #include "platform/memory_settings_store.h"
 #include "support/config_folder.h"
-#include "support/file_text.h"
+#include "support/project_files.h"
 #include "support/scratch_folder.h"
 
 namespace tarvella::testing {
@@ -35,26 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using gui::MainWindow;
-
-// Every file of a project by its path inside it, with its bytes, the
-// project's own folder in them written as "<project>"; the log, which
-// carries clock times, only by its name.
-std::map<std::string, std::string> ProjectFiles(const fs::path& project) {
-  std::map<std::string, std::string> files;
-  const std::string folder = project.string();
-  for (const auto& entry : fs::recursive_directory_iterator(project)) {
-    if (!entry.is_regular_file()) {
-      continue;
-    }
-    std::string bytes = entry.path().extension() == ".log" ? "" : FileText(entry.path());
-    for (std::size_t at = bytes.find(folder); at != std::string::npos;
-         at = bytes.find(folder, at)) {
-      bytes.replace(at, folder.size(), "<project>");
-    }
-    files[fs::relative(entry.path(), project).generic_string()] = std::move(bytes);
-  }
-  return files;
-}
 
 // The names of the files that differ between two projects, or are in one
 // only.
