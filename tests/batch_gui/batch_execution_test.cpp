@@ -190,6 +190,11 @@ TEST_F(BatchExecutionTest, StopAbortsTheRunningProjectAndStartsNoOther) {
   EXPECT_EQ(StateOf(1), ProjectState::ToDo);
   EXPECT_FALSE(answerer.Saw("Batch processing is finished."));
   EXPECT_TRUE(MainProgramChildren().empty());
+  // After Stop only red lines: the abort's.
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Process of current project was aborted by user."), std::string::npos) << log;
+  EXPECT_NE(log.find("Batch process is Aborted by user!"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Finish project"), std::string::npos) << log;
 }
 
 // The stub that stands for powering off leaves a mark.

@@ -56,7 +56,7 @@ void BatchExecution::Start() {
   next_ = 0;
   ended_ = 0;
   window_.SetRunning(true);
-  window_.Log(LogCategory::Info, "Batch started ...");
+  Log(LogCategory::Info, "Batch started ...");
   const std::vector<BatchProject>& projects = window_.Projects().Projects();
   total_ =
       static_cast<int>(std::count_if(projects.begin(), projects.end(), [](const auto& project) {
@@ -122,12 +122,12 @@ bool BatchExecution::StartProject(std::size_t index) {
     FailProject(index, "its options could not be handed to the main program");
     return false;
   }
-  window_.Log(LogCategory::Info, "Start project " + ProjectName(index));
+  Log(LogCategory::Info, "Start project " + ProjectName(index));
 
   if (!QFileInfo::exists(options_.mainProgram)) {
     constexpr const char* kMissing = "Error: Sorelith exe-file not found.";
     QMessageBox::critical(&window_, BatchWindow::kTitle, kMissing);
-    window_.Log(LogCategory::Warning, kMissing, colours::kRed);
+    Log(LogCategory::Warning, kMissing, colours::kRed);
     window_.SetProjectState(index, ProjectState::ToDo);
     aborted_ = true;
     EndAborted();
@@ -155,20 +155,18 @@ bool BatchExecution::StartProject(std::size_t index) {
 void BatchExecution::ProjectEnded(std::size_t index, const MainProgramOutcome& outcome) {
   // The run is still in its signal: it goes once control is back.
   run_.release()->deleteLater();
-  window_.Log(LogCategory::Info, "Finish project " + ProjectName(index));
+  Log(LogCategory::Info, "Finish project " + ProjectName(index));
   switch (outcome.kind) {
     case MainProgramOutcome::Kind::Completed:
       window_.SetProjectState(index, ProjectState::Done);
       break;
     case MainProgramOutcome::Kind::Aborted:
       window_.SetProjectState(index, ProjectState::Aborted);
-      window_.Log(LogCategory::Warning, "Process of current project was aborted by user.",
-                  colours::kRed);
+      Log(LogCategory::Warning, "Process of current project was aborted by user.", colours::kRed);
       break;
     case MainProgramOutcome::Kind::Failed:
       window_.SetProjectState(index, ProjectState::Failed);
-      window_.Log(
-          LogCategory::Warning,
+      Log(LogCategory::Warning,
           "Project " + window_.Projects().at(index).sourceFolder + " failed: " + outcome.reason,
           colours::kRed);
       break;
@@ -183,10 +181,18 @@ void BatchExecution::ProjectEnded(std::size_t index, const MainProgramOutcome& o
 
 void BatchExecution::FailProject(std::size_t index, const std::string& why) {
   window_.SetProjectState(index, ProjectState::Failed);
-  window_.Log(LogCategory::Warning,
-              "Project " + window_.Projects().at(index).sourceFolder + " failed: " + why,
-              colours::kRed);
+  Log(LogCategory::Warning,
+      "Project " + window_.Projects().at(index).sourceFolder + " failed: " + why, colours::kRed);
   window_.SetTotalProgress(total_, ++ended_);
+}
+
+void BatchExecution::Log(LogCategory category, std::string_view text, Colour colour) {
+  // After Stop only red lines reach the log, so that the abort stays in
+  // view.
+  if (aborted_ && colour != colours::kRed) {
+    return;
+  }
+  window_.Log(category, text, colour);
 }
 
 std::string BatchExecution::ProjectName(std::size_t index) const {
@@ -215,7 +221,7 @@ void BatchExecution::Stop() {
 }
 
 void BatchExecution::EndAborted() {
-  window_.Log(LogCategory::Warning, "Batch process is Aborted by user!", colours::kRed);
+  Log(LogCategory::Warning, "Batch process is Aborted by user!", colours::kRed);
   window_.SetTotalProgress(std::max(total_, 1), std::max(total_, 1));
   window_.SetCurrentProgress(100, 100);
   window_.setWindowTitle(BatchWindow::kTitle);
@@ -232,7 +238,7 @@ void BatchExecution::EndBatch() {
   if (!shutDown) {
     QMessageBox::information(&window_, "Information", "Batch processing is finished.");
   }
-  window_.Log(LogCategory::Info, "Batch processing is finished.");
+  Log(LogCategory::Info, "Batch processing is finished.");
   window_.SetRunning(false);
   running_ = false;
   if (shutDown) {
@@ -260,7 +266,7 @@ void BatchExecution::PowerOffAfterCountdown() {
   show();
   connect(countdown, &QProgressDialog::canceled, this, [this, countdown, tick] {
     tick->stop();
-    window_.Log(LogCategory::Info, "Shutdown cancelled by user.");
+    Log(LogCategory::Info, "Shutdown cancelled by user.");
     countdown->deleteLater();
   });
   connect(tick, &QTimer::timeout, this, [this, countdown, left, show] {
@@ -272,10 +278,10 @@ void BatchExecution::PowerOffAfterCountdown() {
       return;
     }
     countdown->deleteLater();
-    window_.Log(LogCategory::Info, "Shutting down the PC.");
+    Log(LogCategory::Info, "Shutting down the PC.");
     std::string whyNot;
     if (!RequestPowerOff(whyNot)) {
-      window_.Log(LogCategory::Warning, "The PC could not be shut down: " + whyNot, colours::kRed);
+      Log(LogCategory::Warning, "The PC could not be shut down: " + whyNot, colours::kRed);
     }
   });
   tick->start(1000);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/batch_link/main_program_run.h"
 #include "batch/gui/batch_window.h"
@@ -54,6 +55,7 @@ class BatchExecution final : public QObject {
   void EndBatch();
   void EndAborted();
   std::string ProjectName(std::size_t index) const;
+  void Log(LogCategory category, std::string_view text, Colour colour = colours::kBlack);
   void PowerOffAfterCountdown();
 
   BatchWindow& window_;
