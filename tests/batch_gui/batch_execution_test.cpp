@@ -71,7 +71,8 @@ class BatchExecutionTest : public ::testing::Test {
 
   // The list as a user left it: one line per disc, each with its own
   // destination in the scratch folder.
-  void MakeList(const std::vector<std::string>& discs, bool shutDown = false) {
+  void MakeList(const std::vector<std::string>& discs, bool shutDown = false,
+                const QString& mainProgram = TARVELLA3_PATH) {
     StoredProjectList list;
     list.shutDownPC = shutDown;
     fs::create_directories(scratch.path() / "batch");
@@ -93,7 +94,7 @@ class BatchExecutionTest : public ::testing::Test {
     window = std::make_unique<BatchWindow>(*store, roots);
     window->show();
     execution = new BatchExecution(
-        *window, {.mainProgram = TARVELLA3_PATH, .shutdownCountdown = std::chrono::seconds(1)});
+        *window, {.mainProgram = mainProgram, .shutdownCountdown = std::chrono::seconds(1)});
     QObject::connect(execution, &BatchExecution::finished, [this] { finished = true; });
   }
 
@@ -195,6 +196,15 @@ TEST_F(BatchExecutionTest, StopAbortsTheRunningProjectAndStartsNoOther) {
   EXPECT_NE(log.find("Process of current project was aborted by user."), std::string::npos) << log;
   EXPECT_NE(log.find("Batch process is Aborted by user!"), std::string::npos) << log;
   EXPECT_EQ(log.find("Finish project"), std::string::npos) << log;
+}
+
+TEST_F(BatchExecutionTest, WithoutTheMainProgramTheBatchEndsAndTheLineStaysToDo) {
+  MakeList({"pal_4x3"}, false, QString::fromStdString((scratch.path() / "none").string()));
+  ASSERT_TRUE(RunBatch());
+  EXPECT_TRUE(answerer.Saw("Error: Sorelith exe-file not found."));
+  EXPECT_EQ(StateOf(0), ProjectState::ToDo);
+  EXPECT_FALSE(window->Running());
+  EXPECT_EQ(LogText().find("Aborted by user"), std::string::npos);
 }
 
 // The stub that stands for powering off leaves a mark.

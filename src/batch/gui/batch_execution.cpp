@@ -68,6 +68,9 @@ void BatchExecution::Start() {
 }
 
 void BatchExecution::StartNextProject() {
+  if (!running_) {
+    return;
+  }
   const ProjectList& list = window_.Projects();
   while (next_ < list.size() && list.at(next_).state == ProjectState::Done) {
     ++next_;
@@ -130,7 +133,7 @@ bool BatchExecution::StartProject(std::size_t index) {
     Log(LogCategory::Warning, kMissing, colours::kRed);
     window_.SetProjectState(index, ProjectState::ToDo);
     aborted_ = true;
-    EndAborted();
+    BackToIdle();
     return false;
   }
   run_ = std::make_unique<MainProgramRun>(
@@ -222,6 +225,10 @@ void BatchExecution::Stop() {
 
 void BatchExecution::EndAborted() {
   Log(LogCategory::Warning, "Batch process is Aborted by user!", colours::kRed);
+  BackToIdle();
+}
+
+void BatchExecution::BackToIdle() {
   window_.SetTotalProgress(std::max(total_, 1), std::max(total_, 1));
   window_.SetCurrentProgress(100, 100);
   window_.setWindowTitle(BatchWindow::kTitle);

@@ -54,6 +54,8 @@ class BatchExecution final : public QObject {
   void FailProject(std::size_t index, const std::string& why);
   void EndBatch();
   void EndAborted();
+  // Both bars full, the window idle again, `finished`.
+  void BackToIdle();
   std::string ProjectName(std::size_t index) const;
   void Log(LogCategory category, std::string_view text, Colour colour = colours::kBlack);
   void PowerOffAfterCountdown();
