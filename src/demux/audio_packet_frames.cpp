@@ -1,0 +1,86 @@
+#include "demux/audio_packet_frames.h"
+
+#include "audio/ac3_frames.h"
+#include "audio/dts_frames.h"
+
+namespace tarvella {
+
+namespace {
+
+struct FrameHeader {
+  std::size_t size = 0;
+  std::uint32_t sampleRate = 0;
+};
+
+std::optional<FrameHeader> Ac3FrameHeader(std::span<const std::uint8_t> at) {
+  if (at.size() < 5 || at[0] != 0x0B || at[1] != 0x77) {
+    return std::nullopt;
+  }
+  const unsigned fscod = at[4] >> 6;
+  const unsigned frmsizecod = at[4] & 0x3F;
+  // The reserved rate would read as 48 kHz; its frames have no size.
+  const std::uint32_t size = AC3FrameSize(fscod, frmsizecod);
+  return FrameHeader{size, size == 0 ? 0 : GetAC3SampleRate(fscod)};
+}
+
+// Bits `first`..`first + count - 1` of a header, counted from its first
+// byte's top bit.
+std::uint32_t Bits(std::span<const std::uint8_t> at, unsigned first, unsigned count) {
+  std::uint32_t value = 0;
+  for (unsigned bit = first; bit < first + count; ++bit) {
+    value = (value << 1) | ((at[bit / 8] >> (7 - bit % 8)) & 1U);
+  }
+  return value;
+}
+
+std::optional<FrameHeader> DtsCoreHeader(std::span<const std::uint8_t> at) {
+  if (at.size() < 9 || at[0] != 0x7F || at[1] != 0xFE || at[2] != 0x80 || at[3] != 0x01) {
+    return std::nullopt;
+  }
+  // After the sync word: FTYPE 1, SHORT 5, CPF 1, NBLKS 7, FSIZE 14, AMODE 6,
+  // SFREQ 4 bits.
+  return FrameHeader{Bits(at, 46, 14) + 1U, DTSSampleRate(Bits(at, 66, 4))};
+}
+
+// Walks the payload from its first header on, frame by frame.
+template <typename HeaderReader>
+std::optional<PacketFrames> Walk(std::span<const std::uint8_t> payload, HeaderReader header,
+                                 std::uint32_t samplesPerFrame) {
+  PacketFrames frames;
+  frames.samplesPerFrame = samplesPerFrame;
+  std::size_t at = 0;
+  while (at < payload.size() && !header(payload.subspan(at))) {
+    ++at;
+  }
+  while (at < payload.size()) {
+    const std::optional<FrameHeader> frame = header(payload.subspan(at));
+    if (!frame) {
+      break;
+    }
+    if (frame->size == 0 || frame->sampleRate == 0) {
+      return std::nullopt;
+    }
+    if (frames.sampleRate != 0 && frame->sampleRate != frames.sampleRate) {
+      break;
+    }
+    frames.sampleRate = frame->sampleRate;
+    frames.offsets.push_back(at);
+    if (at + frame->size <= payload.size()) {
+      ++frames.completeFrames;
+    }
+    at += frame->size;
+  }
+  return frames;
+}
+
+}  // namespace
+
+std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payload) {
+  return Walk(payload, Ac3FrameHeader, kAC3SamplesPerFrame);
+}
+
+std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload) {
+  return Walk(payload, DtsCoreHeader, kDTSSamplesPerFrame);
+}
+
+}  // namespace tarvella

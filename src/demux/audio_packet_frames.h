@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tarvella {
+
+// The frames that start in one audio packet's payload: where a cut at a
+// segment's start can fall, and how long the packet plays.
+struct PacketFrames {
+  std::vector<std::size_t> offsets;  // byte offset of each frame header
+  std::uint32_t samplesPerFrame = 0;
+  std::uint32_t sampleRate = 0;
+  // Frames that end within the payload: the packet's duration counts these.
+  std::size_t completeFrames = 0;
+};
+
+// The AC-3 frames (sync word 0B 77) of a payload, each the size its sample
+// rate and frame size codes give. None when a frame's header gives no size
+// or no rate (the reserved `fscod` 3, a `frmsizecod` of 38 or above): such
+// a packet cannot be cut by time.
+std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payload);
+
+// The DTS core frames (sync word 7F FE 80 01) of a payload, FSIZE + 1 bytes
+// each. None when a frame's header gives no rate (SFREQ 0 or reserved).
+std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload);
+
+}  // namespace tarvella
