@@ -125,7 +125,10 @@ bool BatchExecution::StartProject(std::size_t index) {
     FailProject(index, "its options could not be handed to the main program");
     return false;
   }
-  Log(LogCategory::Info, "Start project " + ProjectName(index));
+  // The project as the log names it at its start and its end.
+  runningName_ =
+      project.destinationFolder + (record.options.SetFolder == 2 ? project.label : std::string());
+  Log(LogCategory::Info, "Start project " + runningName_);
 
   if (!QFileInfo::exists(options_.mainProgram)) {
     constexpr const char* kMissing = "Error: Sorelith exe-file not found.";
@@ -158,7 +161,7 @@ bool BatchExecution::StartProject(std::size_t index) {
 void BatchExecution::ProjectEnded(std::size_t index, const MainProgramOutcome& outcome) {
   // The run is still in its signal: it goes once control is back.
   run_.release()->deleteLater();
-  Log(LogCategory::Info, "Finish project " + ProjectName(index));
+  Log(LogCategory::Info, "Finish project " + runningName_);
   switch (outcome.kind) {
     case MainProgramOutcome::Kind::Completed:
       window_.SetProjectState(index, ProjectState::Done);
@@ -196,13 +199,6 @@ void BatchExecution::Log(LogCategory category, std::string_view text, Colour col
     return;
   }
   window_.Log(category, text, colour);
-}
-
-std::string BatchExecution::ProjectName(std::size_t index) const {
-  const BatchProject& project = window_.Projects().at(index);
-  ProjectRecord record;
-  ReadProjectRecord(window_.Store(), ProjectRecordKey(project.number), record, false);
-  return project.destinationFolder + (record.options.SetFolder == 2 ? project.label : "");
 }
 
 void BatchExecution::Stop() {

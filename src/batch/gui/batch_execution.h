@@ -56,7 +56,6 @@ class BatchExecution final : public QObject {
   void EndAborted();
   // Both bars full, the window idle again, `finished`.
   void BackToIdle();
-  std::string ProjectName(std::size_t index) const;
   void Log(LogCategory category, std::string_view text, Colour colour = colours::kBlack);
   void PowerOffAfterCountdown();
 
@@ -68,6 +67,7 @@ class BatchExecution final : public QObject {
   int ended_ = 0;
   bool running_ = false;
   bool aborted_ = false;
+  std::string runningName_;
 };
 
 }  // namespace tarvella::gui
