@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QLockFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "app/cli/convert_command.h"
 #include "batch/batch_keys.h"
 #include "batch/gui/batch_log_list.h"
+#include "batch/gui/runner_lock.h"
 #include "batch/project_list_storage.h"
 #include "batch/project_record.h"
 #include "disc/test_discs.h"
@@ -278,14 +280,25 @@ TEST(BatchRunnerProgramTest, ASecondRunnerDoesNotStartBesideTheFirst) {
   QProcess first;
   first.start(TARVELLA_BATCH_PATH, {});
   ASSERT_TRUE(first.waitForStarted());
-  // The first holds the lock once its window is up.
-  QTest::qWait(1500);
+  // The first holds the lock once it is up.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        QLockFile probe(gui::RunnerLockFile());
+        return !probe.tryLock(0);
+      },
+      30'000));
   QProcess second;
   second.start(TARVELLA_BATCH_PATH, {});
   ASSERT_TRUE(second.waitForStarted());
   // It says so, and its message box waits for a user nobody plays here.
+  QByteArray said;
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return second.readAllStandardError().contains("is already running"); }, 10'000));
+      [&] {
+        said += second.readAllStandardError();
+        return said.contains("is already running");
+      },
+      30'000))
+      << said.toStdString();
   second.kill();
   second.waitForFinished();
   EXPECT_EQ(first.state(), QProcess::Running);

@@ -1,13 +1,12 @@
 #include <QApplication>
-#include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
 #include "batch/gui/batch_execution.h"
 #include "batch/gui/batch_window.h"
+#include "batch/gui/runner_lock.h"
 #include "platform/drive_roots.h"
 #include "platform/user_settings_store.h"
 
@@ -18,11 +17,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Batch");
   QApplication::setDesktopFileName("tarvella-batch");
-  QString lockFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (lockFolder.isEmpty()) {
-    lockFolder = QDir::tempPath();
-  }
-  QLockFile running(QDir(lockFolder).filePath("tarvella-batch.lock"));
+  QLockFile running(tarvella::gui::RunnerLockFile());
   if (!running.tryLock(100)) {
     std::fputs("tarvella-batch: Batch 2.0 for Tarvella is already running.\n", stderr);
     QMessageBox::information(nullptr, tarvella::gui::BatchWindow::kTitle,
