@@ -132,7 +132,7 @@ TEST_F(BatchExecutionTest, TwoProjectsRunOneAfterTheOtherAndWriteWhatTheCommandL
   MakeList({"pal_4x3", "ntsc_16x9"});
   ASSERT_TRUE(RunBatch());
   EXPECT_EQ(StateOf(0), ProjectState::Done) << LogText();
-  EXPECT_EQ(StateOf(1), ProjectState::Done);
+  EXPECT_EQ(StateOf(1), ProjectState::Done) << LogText();
   EXPECT_TRUE(answerer.Saw("Batch processing is finished."));
   EXPECT_TRUE(MainProgramChildren().empty());
 

@@ -31,7 +31,17 @@ bool BatchChannel::IsOpen() const {
   return socket_->state() == QLocalSocket::ConnectedState;
 }
 
+void BatchChannel::ReadRemaining() {
+  constexpr int kLastBytesWaitMs = 100;
+  do {
+    ReadLines();
+  } while (socket_->isOpen() && socket_->waitForReadyRead(kLastBytesWaitMs));
+}
+
 void BatchChannel::ReadLines() {
+  if (!socket_->isOpen()) {
+    return;
+  }
   pending_.append(socket_->readAll());
   for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
     const QByteArray line = pending_.left(end);

@@ -29,6 +29,10 @@ class BatchChannel final : public QObject {
   void Send(const BatchMessage& message);
   bool IsOpen() const;
 
+  // Once the peer's process has ended: the lines it wrote last, which the
+  // event loop may not have read yet when it hears of that end first.
+  void ReadRemaining();
+
  signals:
   void received(const tarvella::BatchMessage& message);
   void closed();

@@ -141,16 +141,21 @@ void MainProgramRun::Poll() {
 void MainProgramRun::OnProcessEnded(int exitCode, QProcess::ExitStatus status) {
   poll_.stop();
   server_.close();
+  if (channel_ != nullptr) {
+    channel_->ReadRemaining();
+  }
   emit ended(Outcome(exitCode, status));
 }
 
 MainProgramOutcome MainProgramRun::Outcome(int exitCode, QProcess::ExitStatus status) const {
   using Kind = MainProgramOutcome::Kind;
-  if (aborted_) {
-    return {Kind::Aborted, {}};
-  }
+  // A stop that reaches the main program after its run's end undoes
+  // nothing: the project is complete.
   if (completed_) {
     return {Kind::Completed, {}};
+  }
+  if (aborted_) {
+    return {Kind::Aborted, failure_.value_or(std::string())};
   }
   if (failure_) {
     return {Kind::Failed, *failure_};

@@ -22,7 +22,7 @@ struct MainProgramOutcome {
     Aborted,    // the runner aborted it
   };
   Kind kind = Kind::Failed;
-  std::string reason;  // why, when it failed
+  std::string reason;  // why, when it failed; the main program's words on an abort
 };
 
 // One run of the main program for the project the runner has put under the
@@ -48,7 +48,8 @@ class MainProgramRun final : public QObject {
   bool Start(std::string& whyNot);
 
   // Stop: the main program is told to abort; the run ends as aborted once
-  // its process has ended.
+  // its process has ended, unless the main program reported its run's end
+  // before the stop reached it.
   void Abort();
 
   bool Running() const { return process_.state() != QProcess::NotRunning; }
