@@ -1,7 +1,11 @@
 #include "demux/audio_packet_frames.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "audio/ac3_frames.h"
 #include "audio/dts_frames.h"
+#include "audio/mpa_frame.h"
 
 namespace tarvella {
 
@@ -42,6 +46,30 @@ std::optional<FrameHeader> DtsCoreHeader(std::span<const std::uint8_t> at) {
   return FrameHeader{Bits(at, 46, 14) + 1U, DTSSampleRate(Bits(at, 66, 4))};
 }
 
+// An MPEG-1 Layer I or II header (FF FC to FF FF): what DVD audio carries.
+// Its sample count rides along in the frame header.
+struct MpaHeader : FrameHeader {
+  std::uint32_t samples = 0;
+};
+
+std::optional<MpaHeader> MpaFrameHeader(std::span<const std::uint8_t> at) {
+  if (at.size() < 4 || at[0] != 0xFF || at[1] < 0xFC) {
+    return std::nullopt;
+  }
+  const TMPAFrame frame =
+      TMPAFrameParser::Decode((std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
+                              (std::uint32_t{at[2]} << 8) | at[3]);
+  if (!frame.valid) {
+    return std::nullopt;
+  }
+  // A free format frame has no length the header tells: no frame to walk.
+  MpaHeader header;
+  header.size = static_cast<std::size_t>(std::max(frame.FrameLength(), 0));
+  header.sampleRate = header.size == 0 ? 0 : frame.sampleRate;
+  header.samples = static_cast<std::uint32_t>(frame.SamplesPerFrame());
+  return header;
+}
+
 // Walks the payload from its first header on, frame by frame.
 template <typename HeaderReader>
 std::optional<PacketFrames> Walk(std::span<const std::uint8_t> payload, HeaderReader header,
@@ -53,7 +81,7 @@ std::optional<PacketFrames> Walk(std::span<const std::uint8_t> payload, HeaderRe
     ++at;
   }
   while (at < payload.size()) {
-    const std::optional<FrameHeader> frame = header(payload.subspan(at));
+    const auto frame = header(payload.subspan(at));
     if (!frame) {
       break;
     }
@@ -64,6 +92,9 @@ std::optional<PacketFrames> Walk(std::span<const std::uint8_t> payload, HeaderRe
       break;
     }
     frames.sampleRate = frame->sampleRate;
+    if constexpr (std::is_same_v<std::decay_t<decltype(*frame)>, MpaHeader>) {
+      frames.samplesPerFrame = frame->samples;
+    }
     frames.offsets.push_back(at);
     if (at + frame->size <= payload.size()) {
       ++frames.completeFrames;
@@ -81,6 +112,10 @@ std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payloa
 
 std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload) {
   return Walk(payload, DtsCoreHeader, kDTSSamplesPerFrame);
+}
+
+std::optional<PacketFrames> MpaPacketFrames(std::span<const std::uint8_t> payload) {
+  return Walk(payload, MpaFrameHeader, 0);
 }
 
 }  // namespace tarvella

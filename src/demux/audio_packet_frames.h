@@ -28,4 +28,10 @@ std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payloa
 // each. None when a frame's header gives no rate (SFREQ 0 or reserved).
 std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload);
 
+// The MPEG-1 Layer I and II frames (FF FC to FF FF with a header the
+// frame parser accepts) of a payload, with the length and sample count
+// each header gives. None when a header gives no length (free format) or
+// no rate.
+std::optional<PacketFrames> MpaPacketFrames(std::span<const std::uint8_t> payload);
+
 }  // namespace tarvella

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demux/audio_cut.h"
 #include "project/demux_mode.h"
 #include "vob/vob_scanner.h"
 
@@ -15,6 +16,10 @@ struct DemuxOptions {
   VobScanOptions scan;
   // `MemoryManager`: 2 (complex discs) keeps no title subpicture file open.
   int memoryManager = 1;
+  // `MenuPTSMode` and `TitlePTSMode`: which audio frame opens a segment
+  // in the PTS and Main modes.
+  PtsAlign menuPtsAlign = PtsAlign::Left;
+  PtsAlign titlePtsAlign = PtsAlign::Left;
   // `AudioTimeNavigation`: until the first video time stamp, audio start
   // times count from the navigation pack's cell start.
   bool audioTimeNavigation = true;

@@ -14,6 +14,8 @@ DemuxSegmenter::DemuxSegmenter(Parts parts) : parts_(std::move(parts)) {}
 void DemuxSegmenter::StartPass() {
   segVobId_ = 0;
   segCellId_ = 0;
+  previousSegment_ = {0, 0};
+  segStartMs_ = 0.0;
   mergeCells_ = prevMergeCells_ = forceNewSegment_ = false;
   angle_ = prevAngle_ = 0;
   interleave_ = 0;
@@ -95,7 +97,7 @@ void DemuxSegmenter::NoteCell(std::uint16_t vobId, std::uint8_t cellId) {
 void DemuxSegmenter::PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav) {
   const bool sameCell = vobId == segVobId_ && cellId == segCellId_;
   if ((sameCell || angle_ != 0) && !forceNewSegment_) {
-    mergeCells_ = true;  // no Main mode here: cells of a VobID may merge
+    mergeCells_ = !parts_.mainMode;
     baseName_ = parts_.names.BaseName(vobId, cellId);
   } else {
     StartNewSegment(vobId, cellId, nav);
@@ -105,15 +107,24 @@ void DemuxSegmenter::PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const C
 void DemuxSegmenter::StartNewSegment(std::uint16_t vobId, std::uint8_t cellId,
                                      const ConvertedPci& nav) {
   prevMergeCells_ = mergeCells_;
-  mergeCells_ = !CutsEveryCell(parts_.mode);
+  mergeCells_ = !CutsEveryCell(parts_.mode) && !parts_.mainMode;
   if (parts_.domain == VobDomain::Menus || !mergeCells_) {
     ResetUnitNumbers();
   }
+  if (parts_.cutsAudio && cellId == 1) {
+    segStartMs_ = segVobId_ != 0 ? PtmToMs(nav.VobuStartPtm()) : 0.0;
+  }
   if (!mergeCells_) {
-    if (vobId != segVobId_) {
+    const bool newVobId = vobId != segVobId_;
+    if (newVobId) {
       vobIdElapsed_ = {};
+      cellStartPtm_ = prevCellStartPtm_ = 0;
     }
-    StartCellSegment(vobId, cellId);
+    StartCellSegment(vobId, cellId, parts_.mainMode && !newVobId);
+    if (parts_.mainMode) {
+      // Each cell is a scene of the track its VobID's files make.
+      AddCellScene(vobId, cellId, nav);
+    }
   } else {
     StartMergedSegment(vobId);
     if (vobId != segVobId_ || mergeCells_ != prevMergeCells_) {
@@ -122,6 +133,7 @@ void DemuxSegmenter::StartNewSegment(std::uint16_t vobId, std::uint8_t cellId,
     AddCellScene(vobId, cellId, nav);
   }
   baseName_ = parts_.names.BaseName(vobId, cellId);
+  previousSegment_ = {segVobId_, segCellId_};
   segVobId_ = vobId;
   segCellId_ = cellId;
 }
@@ -170,19 +182,23 @@ void DemuxSegmenter::StartMergedSegment(std::uint16_t vobId) {
   clock_.StartVobIdAt(cells_->CellStartMs(vobId, 1));
 }
 
-void DemuxSegmenter::StartCellSegment(std::uint16_t vobId, std::uint8_t cellId) {
-  BeginSegmentStreams();
+void DemuxSegmenter::StartCellSegment(std::uint16_t vobId, std::uint8_t cellId,
+                                      bool continuesFiles) {
+  BeginSegmentStreams(continuesFiles);
   clock_.StartVobIdAt(cells_->CellStartMs(vobId, cellId));
 }
 
-void DemuxSegmenter::BeginSegmentStreams() {
+void DemuxSegmenter::BeginSegmentStreams(bool continuesFiles) {
   ResetUnitNumbers();
   FinishSegment(segVobId_, segCellId_);
   sceneList_.clear();
-  clock_.ClearAudio();
   if (currentPgc_ != nullptr) {
     paletteIndex_ = parts_.palettes.Use(currentPgc_->pgc->palette);
   }
+  if (continuesFiles) {
+    return;
+  }
+  clock_.ClearAudio();
   if (parts_.newStreamFiles) {
     parts_.newStreamFiles();
   }

@@ -31,6 +31,11 @@ class DemuxSegmenter {
     VobDomain domain = VobDomain::Titles;
     // CellID mode cuts every cell; the others merge the cells of a VobID.
     DemuxMode mode = DemuxMode::VobId;
+    // Titles of a title set marked for the Main mode: every cell is a
+    // segment, and the cells of a VobID go on writing the same files.
+    bool mainMode = false;
+    // The audio is cut where each VobID's video starts (PTS and Main modes).
+    bool cutsAudio = false;
     double frameRate = 0.0;
     // The program chains of the domain.
     const TPGCList& pgcs;
@@ -65,6 +70,12 @@ class DemuxSegmenter {
   // The segment holds the cells of its VobID (or of an angle block) merged.
   bool MergeCells() const { return mergeCells_; }
   const std::filesystem::path& BaseName() const { return baseName_; }
+  // The segment before the current one, (0, 0) when there was none.
+  std::pair<std::uint16_t, std::uint8_t> PreviousSegment() const { return previousSegment_; }
+  // Where the current VobID's video starts on the presentation clock, in
+  // milliseconds: 0 for the first VobID of the pass. Kept only where the
+  // audio is cut.
+  double SegStartMs() const { return segStartMs_; }
   // The program chain of the last DSI packet; null when none plays it.
   const TPGCEntry* CurrentPgc() const { return currentPgc_; }
   bool Interleaved(std::uint16_t vobId) const { return interleavedVobIds_.contains(vobId); }
@@ -82,8 +93,10 @@ class DemuxSegmenter {
   int AngleFor(std::uint32_t vobId, std::uint32_t cellId) const;
   void StartNewSegment(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
   void StartMergedSegment(std::uint16_t vobId);
-  void StartCellSegment(std::uint16_t vobId, std::uint8_t cellId);
-  void BeginSegmentStreams();
+  void StartCellSegment(std::uint16_t vobId, std::uint8_t cellId, bool continuesFiles);
+  // `continuesFiles`: the segment goes on writing the files of the one
+  // before (a further cell of a VobID in Main mode).
+  void BeginSegmentStreams(bool continuesFiles = false);
   void AddCellScene(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
   bool SeamlessInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const;
   void FinishSegment(std::uint16_t vobId, std::uint8_t cellId);
@@ -95,6 +108,8 @@ class DemuxSegmenter {
 
   std::uint16_t segVobId_ = 0;
   std::uint8_t segCellId_ = 0;
+  std::pair<std::uint16_t, std::uint8_t> previousSegment_{0, 0};
+  double segStartMs_ = 0.0;
   bool mergeCells_ = false;
   bool prevMergeCells_ = false;
   bool forceNewSegment_ = false;

@@ -59,6 +59,9 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
       writeSupFiles_(domain_ == VobDomain::Menus || !context.options.titleMakeSup),
       segmenter_({.domain = domain_,
                   .mode = mode_,
+                  .mainMode = domain_ == VobDomain::Titles && context.mainModeFlag,
+                  .cutsAudio = mode_ == DemuxMode::Pts ||
+                               (domain_ == VobDomain::Titles && context.mainModeFlag),
                   .frameRate = frameRate_,
                   .pgcs = DomainPgcs(),
                   .names = names_,
@@ -76,7 +79,9 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
               .frameRate = frameRate_,
               .items = context.items,
               .log = context.log,
-              .segment = segmenter_}),
+              .segment = segmenter_,
+              .mainMode = domain_ == VobDomain::Titles && context.mainModeFlag,
+              .checkAc3Start = context.options.titleMode != DemuxMode::Main}),
       subpictureIndex_({.index = context.subpictureIndex,
                         .entry = entry_,
                         .domain = domain_,
@@ -140,6 +145,8 @@ void TIFOData::ResetPass() {
   items_.StartPass();
   video_ = SequenceHeaderFields{};
   highlightKeys_.clear();
+  cuts_.StartPass();
+  lastDsiVobId_ = previousDsiVobId_ = 0;
   shownSegment_ = {0, 0};
   extensionCodeShown_ = false;
 }
@@ -432,50 +439,6 @@ std::filesystem::path TIFOData::SubpictureUnitFile(std::uint8_t subStream, int& 
     streamFiles_.ReportMetAgain(first, file, false);
   }
   return file;
-}
-
-std::size_t TIFOData::WriteAudio(const PacketContext& packet,
-                                 std::span<const std::uint8_t> payload) {
-  const std::size_t headerSize = PrivateHeaderSize(packet.Class);
-  if (payload.size() < headerSize) {
-    return 0;
-  }
-  const std::uint8_t subStream = packet.StreamId == kPrivateStream1Id ? packet.SubStreamId : 0;
-  const AudioKind kind = AudioKindOf(packet.Class);
-  std::optional<LpcmPrivateHeader> lpcm;
-  if (kind == kLpcm) {
-    lpcm = ReadLpcmPrivateHeader(payload.first(headerSize));
-  }
-  const std::span<const std::uint8_t> body = payload.subspan(headerSize);
-
-  // VobID mode: the packet goes to the stream of the current angle.
-  TVobStream& entry = EntryOf(packet.StreamId, subStream, false);
-  const bool opened = entry.newFile;
-  const bool metAgain =
-      opened && streamFiles_.Open(entry, *StreamSuffix(packet.StreamId, subStream)) ==
-                    PassStreamFiles::Opening::MetAgain;
-  if (lpcm && entry.stream) {
-    entry.stream->SetLpcmFormat(lpcm->format);
-    if (opened) {
-      streamFiles_.AimPcmFile(entry, lpcm->format, metAgain);
-    }
-  }
-  if (lpcm) {
-    streamFiles_.WriteLpcm(entry, lpcm->format, body);
-  } else {
-    streamFiles_.Write(entry, body);
-  }
-  // DTS files keep the segment's numbers, the others those of the
-  // navigation pack.
-  if (kind == kDts) {
-    StoreSource(entry, segmenter_.VobID(), segmenter_.CellID());
-  } else {
-    StoreSource(entry, state_->NavVobID, state_->NavCellID);
-  }
-  if (opened) {
-    items_.AddAudioOnce(entry, packet, body, lpcm);
-  }
-  return payload.size();
 }
 
 }  // namespace tarvella

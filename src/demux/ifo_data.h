@@ -20,6 +20,7 @@
 #include "demux/pass_item_records.h"
 #include "demux/pass_stream_files.h"
 #include "demux/pgc_lists.h"
+#include "demux/pts_cut_book.h"
 #include "demux/subpicture_index_record.h"
 #include "demux/subpicture_index_writer.h"
 #include "demux/video_times_files.h"
@@ -49,7 +50,6 @@ namespace tarvella {
 // stream files, the item records, the subpicture index).
 class TIFOData final : public PacketConsumer {
  public:
-  // The PTS and Main modes are not built: the engine makes no pass in them.
   TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain domain);
   ~TIFOData() override;
   TIFOData(const TIFOData&) = delete;
@@ -119,6 +119,24 @@ class TIFOData final : public PacketConsumer {
   std::size_t WriteVideo(const PacketContext& packet, std::span<const std::uint8_t> payload);
   std::size_t WriteSubpicture(const PacketContext& packet, std::span<const std::uint8_t> payload);
   std::size_t WriteAudio(const PacketContext& packet, std::span<const std::uint8_t> payload);
+
+  // The audio step of the PTS and Main modes.
+  struct AudioPacket;
+  // The audio of the pass is cut where each VobID's video starts.
+  bool CutsAudio() const;
+  void AudioStep(const AudioPacket& audio, std::span<const std::uint8_t> body);
+  void CutAtSegmentStart(const AudioPacket& audio, std::span<const std::uint8_t> body);
+  // Bytes of the packet that play before the segment's start; false when
+  // the previous segment wrote no file of the stream (the caller writes
+  // them into the current segment, so that nothing is lost).
+  bool GiveToPreviousSegment(const AudioPacket& audio, std::span<const std::uint8_t> bytes);
+  // The whole packet goes back, or stays when it cannot.
+  void SendBack(const AudioPacket& audio, std::span<const std::uint8_t> body, bool deferred);
+  void WriteAudioTo(TVobStream& entry, const AudioPacket& audio,
+                    std::span<const std::uint8_t> body);
+  // The stream's entry for the current segment's files.
+  TVobStream& SegmentAudioEntry(const AudioPacket& audio);
+  void WarnUncuttable(const AudioPacket& audio);
   TVobStream& EntryOf(std::uint8_t streamId, std::uint8_t subStream, bool byVob);
   // The unit file for a subpicture unit that starts now, skipping the names
   // of units an earlier segment of the pass wrote.
@@ -158,6 +176,10 @@ class TIFOData final : public PacketConsumer {
   bool extensionCodeShown_ = false;
   SequenceHeaderFields video_;
   std::set<std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, std::uint32_t>> highlightKeys_;
+  PtsCutBook cuts_;
+  // The VobIDs of the last two DSI packets.
+  std::uint16_t lastDsiVobId_ = 0;
+  std::uint16_t previousDsiVobId_ = 0;
 };
 
 }  // namespace tarvella

@@ -13,6 +13,8 @@ void TIFOData::DsiStep(PackParseState& state, std::span<const std::uint8_t> /*ds
   navigationJustRead_ = true;
   const std::uint16_t vobId = state.NavVobID;
   const std::uint8_t cellId = state.NavCellID;
+  previousDsiVobId_ = lastDsiVobId_;
+  lastDsiVobId_ = vobId;
   segmenter_.NoteCell(vobId, cellId);
   context_.progress.SetStatus(StatusField::VobId, "VOB ID: " + std::to_string(vobId));
   context_.progress.SetStatus(StatusField::CellId, "CELL ID: " + std::to_string(cellId));

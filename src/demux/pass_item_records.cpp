@@ -43,7 +43,8 @@ void PassItemRecords::AddAudioOnce(const TVobStream& entry, const PacketContext&
     return;
   }
   const AudioKind kind = AudioKindOf(packet.Class);
-  if (parts_.domain == VobDomain::Titles && kind == kAc3 && !StartsWithAC3SyncWord(payload)) {
+  if (parts_.domain == VobDomain::Titles && parts_.checkAc3Start && kind == kAc3 &&
+      !StartsWithAC3SyncWord(payload)) {
     parts_.log.LogMessage(LogCategory::Warning,
                           entry.fileName.string() + " AC3-file is not correct!", colours::kRed);
   }
@@ -118,7 +119,7 @@ TTimeCode PassItemRecords::VideoPlaybackTime() const {
 
 int PassItemRecords::StillKind() const {
   const TPGCEntry* current = parts_.segment.CurrentPgc();
-  if (current == nullptr) {
+  if (current == nullptr || parts_.mainMode) {
     return 1;
   }
   const PgcInfo& pgc = *current->pgc;

@@ -35,6 +35,12 @@ class PassItemRecords {
     LogSink& log;
     // The segment the files belong to.
     const DemuxSegmenter& segment;
+    // Titles of a title set in Main mode: video files are registered as
+    // video, never as stills.
+    bool mainMode = false;
+    // A new AC-3 file whose first packet does not start with a frame is
+    // reported (not in `TitleMode` 2, whose cuts start files mid-packet).
+    bool checkAc3Start = true;
   };
 
   explicit PassItemRecords(Parts parts) : parts_(parts) {}

@@ -157,6 +157,19 @@ PassStreamFiles::Opening PassStreamFiles::Open(TVobStream& entry, const std::str
   return created ? Opening::Created : Opening::Appended;
 }
 
+void PassStreamFiles::Reopen(TVobStream& entry, const std::filesystem::path& file) {
+  if (entry.stream) {
+    entry.stream->Close();
+    entry.stream.reset();
+  }
+  entry.fileName = file;
+  streams_.ConvertDroppedPcm(entry, file);
+  OpenStream(entry);
+  if (const auto pcm = pcmFiles_.find(file); pcm != pcmFiles_.end()) {
+    entry.stream->SetWavTarget(pcm->second.target);
+  }
+}
+
 void PassStreamFiles::OpenStream(TVobStream& entry) {
   entry.stream =
       TVobFileStream::CreateAppend(entry.fileName, owner_, context_.options.memoryManager);

@@ -60,6 +60,10 @@ class PassStreamFiles {
   // + suffix (or `file` when given).
   Opening Open(TVobStream& entry, const std::string& suffix,
                const std::filesystem::path& file = {});
+  // The entry goes back to `file`, which an earlier segment of the pass
+  // wrote, and appends to it: audio that still plays before the current
+  // segment's start. No segment is met again by that.
+  void Reopen(TVobStream& entry, const std::filesystem::path& file);
   // A subpicture unit starts in its own file: the stream's earlier unit is
   // over.
   void OpenUnit(TVobStream& entry, const std::filesystem::path& file, PictureSize pictureSize);

@@ -113,31 +113,31 @@ bool DemuxDomain(Engine& engine, RunData& run, int entryIndex, VobDomain domain)
   // The run's total bar follows every pack the pass reads.
   const auto packsRead = [&engine](std::uint64_t bytes) { engine.Progress().Advance(bytes); };
   HostProgress progress(engine.host());
-  DemuxContext context{.ifo = engine.Ifo(),
-                       .options = DemuxOptionsOf(engine.Settings()),
-                       .log = engine.Log(),
-                       .progress = progress,
-                       .messages = HostDemuxMessages(engine.host()),
-                       .projectFolder = projectFolder,
-                       .aborted = [&engine] { return engine.Aborted(); },
-                       .scanners = run.scanners,
-                       .trackList = trackSink,
-                       .items = run.items,
-                       .palettes = run.palettes,
-                       .subfolders = run.subfolders,
-                       .subpictureIndex = run.subpictureIndex,
-                       .failures = engine.Failures(),
-                       .closeHooks = MakeCloseConversions(conversions),
-                       .mainModeFlag = false,
-                       .segmentMetAgain =
-                           [&engine, &current](std::uint16_t vobId, std::uint8_t cellId,
-                                               const std::filesystem::path& file, bool continued) {
-                             RecordSegmentMetAgain(engine.Damage(), current, vobId, cellId, file,
-                                                   continued);
-                           },
-                       .damage = &engine.Damage(),
-                       .bytesRead = packsRead,
-                       .onReadError = MakeReadErrorDialog(engine.Log(), engine.host())};
+  DemuxContext context{
+      .ifo = engine.Ifo(),
+      .options = DemuxOptionsOf(engine.Settings()),
+      .log = engine.Log(),
+      .progress = progress,
+      .messages = HostDemuxMessages(engine.host()),
+      .projectFolder = projectFolder,
+      .aborted = [&engine] { return engine.Aborted(); },
+      .scanners = run.scanners,
+      .trackList = trackSink,
+      .items = run.items,
+      .palettes = run.palettes,
+      .subfolders = run.subfolders,
+      .subpictureIndex = run.subpictureIndex,
+      .failures = engine.Failures(),
+      .closeHooks = MakeCloseConversions(conversions),
+      .mainModeFlag = domain == VobDomain::Titles && engine.Vts().MainMode(entryIndex + 1),
+      .segmentMetAgain =
+          [&engine, &current](std::uint16_t vobId, std::uint8_t cellId,
+                              const std::filesystem::path& file, bool continued) {
+            RecordSegmentMetAgain(engine.Damage(), current, vobId, cellId, file, continued);
+          },
+      .damage = &engine.Damage(),
+      .bytesRead = packsRead,
+      .onReadError = MakeReadErrorDialog(engine.Log(), engine.host())};
   const auto pass =
       std::make_unique<TIFOData>(context, static_cast<std::size_t>(entryIndex), domain);
   current = pass.get();

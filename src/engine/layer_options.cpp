@@ -28,12 +28,23 @@ VobScanOptions VobScanOptionsOf(const SettingsRecord& settings) {
   return options;
 }
 
+namespace {
+
+// A stored value outside the three alignments reads as Left.
+PtsAlign PtsAlignOf(int stored) {
+  return stored == 1 ? PtsAlign::Center : stored == 2 ? PtsAlign::Right : PtsAlign::Left;
+}
+
+}  // namespace
+
 DemuxOptions DemuxOptionsOf(const SettingsRecord& settings) {
   return DemuxOptions{
       .menuMode = DemuxModeOf(settings.MenuMode),
       .titleMode = DemuxModeOf(settings.TitleMode),
       .scan = VobScanOptionsOf(settings),
       .memoryManager = settings.MemoryManager,
+      .menuPtsAlign = PtsAlignOf(settings.MenuPTSMode),
+      .titlePtsAlign = PtsAlignOf(settings.TitlePTSMode),
       .audioTimeNavigation = settings.AudioTimeNavigation,
       .showErrorMessages = settings.ShowErrorMsg,
       .titleMakeSup = settings.TitleMakeSup,

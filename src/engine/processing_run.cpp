@@ -1,7 +1,6 @@
 #include "engine/processing_run.h"
 
 #include "engine/data_preparation_step.h"
-#include "engine/demux_mode_refusal.h"
 #include "engine/domain_demux.h"
 #include "engine/engine.h"
 #include "engine/processing_driver.h"
@@ -16,12 +15,6 @@
 namespace tarvella {
 
 bool RunProcessing(Engine& engine) {
-  // The PTS and Main modes are not built yet: refused, never run in
-  // another mode.
-  if (const auto refusal = UnsupportedDemuxMode(engine.Settings(), /*mainModeFlag=*/false)) {
-    engine.Log().LogMessage(LogCategory::Warning, *refusal, colours::kRed);
-    return false;
-  }
   RunData run(engine.Log(), DataItemContext{.frameRate = DefaultFrameRate(), .dropFrame = false});
   ProcessingSteps steps;
   steps.demux = [&engine, &run](int entryIndex, VobDomain domain) {

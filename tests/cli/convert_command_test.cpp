@@ -28,6 +28,7 @@
 #include "disc/test_discs.h"
 #include "engine/engine.h"
 #include "engine/host_ports.h"
+#include "engine/processing_run.h"
 #include "platform/user_settings_store.h"
 #include "settings/setting_overrides.h"
 #include "settings/settings_persistence.h"
@@ -518,19 +519,17 @@ TEST_F(ConvertCommandTest, TitleSetsThatDoNotExistTakeNoPartInTheRun) {
             "Title sets 2-99 were not loaded: neither their IFO nor their BUP exists.");
 }
 
-struct RefusedModeCase {
+struct ModeCase {
   const char* setting;
   bool stored;  // in the stored settings rather than on the command line
-  const char* line;
 };
 
-class RefusedModeTest : public ConvertCommandTest,
-                        public ::testing::WithParamInterface<RefusedModeCase> {};
+class DemuxModeTest : public ConvertCommandTest, public ::testing::WithParamInterface<ModeCase> {};
 
-// The PTS and Main modes do not exist yet: asking for one is a usage error
-// before the disc is even opened, wherever the setting came from.
-TEST_P(RefusedModeTest, IsAUsageErrorBeforeAnyWork) {
-  const RefusedModeCase& test = GetParam();
+// Every demultiplexing mode makes a whole project, whether the stored
+// settings or --set choose it.
+TEST_P(DemuxModeTest, MakesAWholeProject) {
+  const ModeCase& test = GetParam();
   ConvertOptions options{.source = disc_, .destination = out_.path() / "dest"};
   if (test.stored) {
     const auto store = MakeUserSettingsStore();
@@ -540,42 +539,20 @@ TEST_P(RefusedModeTest, IsAUsageErrorBeforeAnyWork) {
   } else {
     options.settings = {test.setting};
   }
-  const ConvertRun run = Convert(options);
-  EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.err, std::string(test.line) + "\n");
-  EXPECT_FALSE(run.settings);
-  EXPECT_FALSE(fs::exists(out_.path() / "dest"));
+  const ConvertRun run = Convert(options, RunProcessing);
+  ASSERT_EQ(run.status, kExitSuccess) << run.err;
+  const auto files = fs::directory_iterator(run.projectFolder);
+  EXPECT_TRUE(std::any_of(begin(files), end(files), [](const fs::directory_entry& file) {
+    return file.path().extension() == ".scp";
+  }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, RefusedModeTest,
-    ::testing::Values(
-        RefusedModeCase{"TitleMode=2", false,
-                        "tarvella: TitleMode 2 (Main) is not available yet: choose TitleMode 0 "
-                        "(CellID), 1 (VobID) or 3."},
-        RefusedModeCase{"TitleMode=4", false,
-                        "tarvella: TitleMode 4 (PTS) is not available yet: choose TitleMode 0 "
-                        "(CellID), 1 (VobID) or 3."},
-        RefusedModeCase{"MenuMode=4", false,
-                        "tarvella: MenuMode 4 (PTS) is not available yet: choose MenuMode 0 "
-                        "(CellID) or 1 (VobID)."},
-        RefusedModeCase{"TitleMode=2", true,
-                        "tarvella: TitleMode 2 (Main) is not available yet: choose TitleMode 0 "
-                        "(CellID), 1 (VobID) or 3. The stored settings choose it; --set "
-                        "overrides them for this run."}));
-
-// With `--set` the stored mode that does not exist yet is no obstacle.
-TEST_F(ConvertCommandTest, AnOverrideReplacesAStoredModeThatIsRefused) {
-  {
-    const auto store = MakeUserSettingsStore();
-    SettingsRecord stored;
-    stored.TitleMode = 2;
-    ASSERT_TRUE(SaveSettings(*store, stored, false, nullptr));
-  }
-  const ConvertRun run =
-      Convert({.source = disc_, .destination = out_.path(), .settings = {"TitleMode=1"}});
-  EXPECT_EQ(run.status, kExitSuccess) << run.err;
-}
+INSTANTIATE_TEST_SUITE_P(Modes, DemuxModeTest,
+                         ::testing::Values(ModeCase{"TitleMode=2", false},
+                                           ModeCase{"TitleMode=4", false},
+                                           ModeCase{"MenuMode=4", false},
+                                           ModeCase{"TitlePTSMode=2", false},
+                                           ModeCase{"TitleMode=2", true}));
 
 // Errors that stop the command before the run, one line each that names
 // what is wrong; with -q nothing else reaches stderr.

@@ -43,6 +43,16 @@ std::vector<std::uint8_t> DtsFrame(unsigned fsize, unsigned sfreq) {
   return frame;
 }
 
+// An MPEG-1 Layer II frame header (48 kHz, stereo) with `bitRateIndex`,
+// padded to the frame's length.
+std::vector<std::uint8_t> Mp2Frame(unsigned bitRateIndex) {
+  const std::uint8_t third = static_cast<std::uint8_t>(bitRateIndex << 4 | 0x04);  // 48 kHz
+  std::vector<std::uint8_t> frame = {0xFF, 0xFD, third, 0x00};
+  // 144 × bit rate / sample rate bytes: 576 at 192 kbit/s.
+  frame.resize(bitRateIndex == 10 ? 576 : 4, 0);
+  return frame;
+}
+
 std::vector<std::uint8_t> Joined(std::initializer_list<std::vector<std::uint8_t>> parts) {
   std::vector<std::uint8_t> bytes;
   for (const auto& part : parts) {
@@ -70,6 +80,7 @@ TEST(AudioPacketFramesTest, HeadersThatGiveNoSizeOrRateCannotBeTimed) {
   EXPECT_FALSE(Ac3PacketFrames(Ac3Frame(3, 10, 768)));  // reserved sample rate code
   EXPECT_FALSE(Ac3PacketFrames(Ac3Frame(0, 38, 768)));  // frame size code outside the table
   EXPECT_FALSE(DtsPacketFrames(DtsFrame(2011, 0)));     // SFREQ 0
+  EXPECT_FALSE(MpaPacketFrames(Mp2Frame(0)));           // free format: no length
   // A payload without any frame header has no frames, and that is no error.
   const auto none = Ac3PacketFrames(std::vector<std::uint8_t>(300, 0x55));
   ASSERT_TRUE(none);
@@ -84,6 +95,18 @@ TEST(AudioPacketFramesTest, DtsFramesAreFsizePlusOneBytesLong) {
   EXPECT_EQ(frames->completeFrames, 2u);
   EXPECT_EQ(frames->sampleRate, 48000u);
   EXPECT_EQ(frames->samplesPerFrame, 512u);
+}
+
+TEST(AudioPacketFramesTest, MpegAudioFramesTakeLengthAndSamplesFromTheirHeaders) {
+  std::vector<std::uint8_t> partial = Mp2Frame(10);
+  partial.resize(100);
+  const auto payload = Joined({std::vector<std::uint8_t>(30, 0x00), Mp2Frame(10), partial});
+  const auto frames = MpaPacketFrames(payload);
+  ASSERT_TRUE(frames);
+  EXPECT_EQ(frames->offsets, (std::vector<std::size_t>{30, 606}));
+  EXPECT_EQ(frames->completeFrames, 1u);
+  EXPECT_EQ(frames->sampleRate, 48000u);
+  EXPECT_EQ(frames->samplesPerFrame, 1152u);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/demux_mode_refusal.h"
 #include "engine/host_ports.h"
 #include "engine/layer_options.h"
 #include "support/recording_host.h"
@@ -69,38 +68,6 @@ TEST(HostDemuxMessagesTest, EachKindKeepsItsCaptionAndIcon) {
   EXPECT_EQ(host.messages[1].icon, MessageIcon::Warning);
   EXPECT_EQ(host.messages[2].caption, kPlainMessageCaption);
   EXPECT_EQ(host.messages[2].icon, MessageIcon::None);
-}
-
-struct RefusedMode {
-  int menuMode;
-  int titleMode;
-  bool mainModeFlag;
-  const char* named;  // the option the refusal names; empty when accepted
-};
-
-TEST(UnsupportedDemuxModeTest, ThePtsAndMainModesAreRefusedByName) {
-  const RefusedMode cases[] = {
-      {0, 0, false, ""},
-      {1, 1, false, ""},
-      {1, 3, false, ""},
-      {4, 1, false, "MenuMode 4"},
-      {1, 4, false, "TitleMode 4"},
-      {1, 2, false, "TitleMode 2"},
-      {1, 1, true, "Main mode"},
-  };
-  for (const RefusedMode& mode : cases) {
-    SettingsRecord settings;
-    settings.MenuMode = mode.menuMode;
-    settings.TitleMode = mode.titleMode;
-    const std::optional<std::string> refused = UnsupportedDemuxMode(settings, mode.mainModeFlag);
-    SCOPED_TRACE(std::to_string(mode.menuMode) + "/" + std::to_string(mode.titleMode));
-    if (*mode.named == '\0') {
-      EXPECT_FALSE(refused.has_value());
-    } else {
-      ASSERT_TRUE(refused.has_value());
-      EXPECT_NE(refused->find(mode.named), std::string::npos) << *refused;
-    }
-  }
 }
 
 }  // namespace

@@ -15,12 +15,6 @@ namespace tarvella {
 // names the option or path at fault. The engine would refuse the same things
 // later, after work, or in the words of the desktop program's message boxes.
 
-// A demultiplexing mode the settings ask for that the engine does not have
-// (TitleMode 2 and 4, MenuMode 4): a usage error, whether --set or the stored
-// settings chose it.
-std::optional<CommandError> RefusedDemuxMode(const SettingsRecord& settings,
-                                             std::span<const SettingOverride> overrides);
-
 // DEST must be a folder, or one that can be made in a folder that exists.
 // Makes it when it is missing, as the run would.
 std::optional<CommandError> PrepareDestination(const std::filesystem::path& destination);

@@ -98,9 +98,6 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   MemorySettingsStore settings;
   SettingsRecord seededRecord;
   const SettingsLoadResult seeded = SeedSessionSettings(settings, overrides, seededRecord);
-  if (const auto refusal = RefusedDemuxMode(seededRecord, overrides)) {
-    return PrintCommandError(*refusal, err);
-  }
 
   std::ofstream jsonFile;
   std::ostream* jsonStream = nullptr;
