@@ -82,8 +82,20 @@ void RunConvert(const LargeTitle& title, const char* outputName,
 }
 
 void Convert(const LargeTitle& title) {
-  RunConvert(title, "convert-out",
-             [](tarvella::SettingsRecord& settings) { settings.AutoGenerate = false; });
+  RunConvert(title, "convert-out", [](tarvella::SettingsRecord& settings) {
+    settings.AutoGenerate = false;
+    settings.TitleMode = 1;
+  });
+}
+
+// The same run in PTS mode, where every audio packet passes the audio
+// cut's bookkeeping.
+void ConvertPts(const LargeTitle& title) {
+  RunConvert(title, "convert-pts-out", [](tarvella::SettingsRecord& settings) {
+    settings.AutoGenerate = false;
+    settings.TitleMode = 4;
+    settings.TitlePTSMode = 1;
+  });
 }
 
 // Demultiplexing, WAV, subpictures, the video and audio analysis and the
@@ -96,6 +108,8 @@ const bool kCopyRegistered = tarvella::bench::RegisterBenchCase("cp to the same 
 const bool kFfmpegRegistered = tarvella::bench::RegisterBenchCase("ffmpeg stream copy", FfmpegCopy);
 const bool kConvertRegistered = tarvella::bench::RegisterComparedBenchCase(
     "convert (no script)", Convert, {{"cp to the same disk", 1.3}, {"ffmpeg stream copy", 1.0}});
+const bool kConvertPtsRegistered = tarvella::bench::RegisterComparedBenchCase(
+    "convert PTS mode (no script)", ConvertPts, {{"convert (no script)", 1.2}});
 const bool kConvertWithScriptRegistered = tarvella::bench::RegisterComparedBenchCase(
     "convert (default run, with script)", ConvertWithScript, {{"cp to the same disk", 2.0}});
 

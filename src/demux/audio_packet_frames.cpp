@@ -70,15 +70,38 @@ std::optional<MpaHeader> MpaFrameHeader(std::span<const std::uint8_t> at) {
   return header;
 }
 
-// Walks the payload from its first header on, frame by frame.
+// A header at `at` starts a frame when the frame after it starts where its
+// size says, or lies beyond the payload: a sync word inside a frame's data
+// is not taken for a frame.
+template <typename HeaderReader>
+bool ChainsOn(std::span<const std::uint8_t> payload, std::size_t at, HeaderReader header) {
+  const auto frame = header(payload.subspan(at));
+  if (!frame) {
+    return false;
+  }
+  const std::size_t next = at + frame->size;
+  if (frame->size == 0 || next + 4 > payload.size()) {
+    return true;
+  }
+  return header(payload.subspan(next)).has_value();
+}
+
+// Walks the payload frame by frame from its first frame: at `firstFrame`
+// when the packet's header names it and a frame header is there, else the
+// first header whose frame chains on.
 template <typename HeaderReader>
 std::optional<PacketFrames> Walk(std::span<const std::uint8_t> payload, HeaderReader header,
-                                 std::uint32_t samplesPerFrame) {
+                                 std::uint32_t samplesPerFrame,
+                                 std::optional<std::size_t> firstFrame) {
   PacketFrames frames;
   frames.samplesPerFrame = samplesPerFrame;
   std::size_t at = 0;
-  while (at < payload.size() && !header(payload.subspan(at))) {
-    ++at;
+  if (firstFrame && *firstFrame < payload.size() && header(payload.subspan(*firstFrame))) {
+    at = *firstFrame;
+  } else {
+    while (at < payload.size() && !ChainsOn(payload, at, header)) {
+      ++at;
+    }
   }
   while (at < payload.size()) {
     const auto frame = header(payload.subspan(at));
@@ -106,16 +129,30 @@ std::optional<PacketFrames> Walk(std::span<const std::uint8_t> payload, HeaderRe
 
 }  // namespace
 
-std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payload) {
-  return Walk(payload, Ac3FrameHeader, kAC3SamplesPerFrame);
+std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payload,
+                                            std::optional<std::size_t> firstFrame) {
+  return Walk(payload, Ac3FrameHeader, kAC3SamplesPerFrame, firstFrame);
 }
 
-std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload) {
-  return Walk(payload, DtsCoreHeader, kDTSSamplesPerFrame);
+std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload,
+                                            std::optional<std::size_t> firstFrame) {
+  return Walk(payload, DtsCoreHeader, kDTSSamplesPerFrame, firstFrame);
 }
 
 std::optional<PacketFrames> MpaPacketFrames(std::span<const std::uint8_t> payload) {
-  return Walk(payload, MpaFrameHeader, 0);
+  return Walk(payload, MpaFrameHeader, 0, std::nullopt);
+}
+
+std::optional<std::size_t> FirstAccessUnit(std::span<const std::uint8_t> privateHeader) {
+  if (privateHeader.size() < 3 || privateHeader[0] == 0) {
+    return std::nullopt;
+  }
+  // Counted from the pointer's last byte: 1 is the payload's first byte.
+  const std::size_t pointer = std::size_t{privateHeader[1]} << 8 | privateHeader[2];
+  if (pointer == 0) {
+    return std::nullopt;
+  }
+  return pointer - 1;
 }
 
 }  // namespace tarvella

@@ -18,15 +18,27 @@ struct PacketFrames {
   std::size_t completeFrames = 0;
 };
 
+// The first frame is where `firstFrame` says (the packet's header names
+// it) when a frame header stands there; else the first sync word whose
+// frame is followed by the next one where its size says, so that a sync
+// word inside the data of the frame before is not taken for a frame.
+
 // The AC-3 frames (sync word 0B 77) of a payload, each the size its sample
 // rate and frame size codes give. None when a frame's header gives no size
 // or no rate (the reserved `fscod` 3, a `frmsizecod` of 38 or above): such
 // a packet cannot be cut by time.
-std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payload);
+std::optional<PacketFrames> Ac3PacketFrames(std::span<const std::uint8_t> payload,
+                                            std::optional<std::size_t> firstFrame = std::nullopt);
 
 // The DTS core frames (sync word 7F FE 80 01) of a payload, FSIZE + 1 bytes
 // each. None when a frame's header gives no rate (SFREQ 0 or reserved).
-std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload);
+std::optional<PacketFrames> DtsPacketFrames(std::span<const std::uint8_t> payload,
+                                            std::optional<std::size_t> firstFrame = std::nullopt);
+
+// Where the first frame of an AC-3 or DTS packet starts in its payload, by
+// the private header's frame count and first access unit pointer; none
+// when no frame starts in the packet.
+std::optional<std::size_t> FirstAccessUnit(std::span<const std::uint8_t> privateHeader);
 
 // The MPEG-1 Layer I and II frames (FF FC to FF FF with a header the
 // frame parser accepts) of a payload, with the length and sample count

@@ -133,7 +133,9 @@ void DemuxSegmenter::StartNewSegment(std::uint16_t vobId, std::uint8_t cellId,
     AddCellScene(vobId, cellId, nav);
   }
   baseName_ = parts_.names.BaseName(vobId, cellId);
-  previousSegment_ = {segVobId_, segCellId_};
+  if (vobId != segVobId_) {
+    previousSegment_ = {segVobId_, segCellId_};
+  }
   segVobId_ = vobId;
   segCellId_ = cellId;
 }

@@ -70,7 +70,8 @@ class DemuxSegmenter {
   // The segment holds the cells of its VobID (or of an angle block) merged.
   bool MergeCells() const { return mergeCells_; }
   const std::filesystem::path& BaseName() const { return baseName_; }
-  // The segment before the current one, (0, 0) when there was none.
+  // The last segment of the VobID before the current one, (0, 0) when
+  // there was none: where audio that plays before the VobID's video goes.
   std::pair<std::uint16_t, std::uint8_t> PreviousSegment() const { return previousSegment_; }
   // Where the current VobID's video starts on the presentation clock, in
   // milliseconds: 0 for the first VobID of the pass. Kept only where the

@@ -21,7 +21,6 @@ namespace tarvella {
 namespace {
 
 constexpr int kFirstStreamOfKind[kAudioKinds] = {0x80, 0x88, 0xA0, 0xC0};
-constexpr double kTicksPerMs = 90.0;
 
 // Where each frame of the packet starts, in milliseconds, and how long the
 // packet plays; for LPCM the bytes that play before the cut instead.
@@ -31,12 +30,13 @@ struct PacketTiming {
   double durationMs = 0.0;
 };
 
-std::optional<PacketFrames> FramesOf(AudioKind kind, std::span<const std::uint8_t> body) {
+std::optional<PacketFrames> FramesOf(AudioKind kind, std::span<const std::uint8_t> body,
+                                     std::optional<std::size_t> firstFrame) {
   switch (kind) {
     case kAc3:
-      return Ac3PacketFrames(body);
+      return Ac3PacketFrames(body, firstFrame);
     case kDts:
-      return DtsPacketFrames(body);
+      return DtsPacketFrames(body, firstFrame);
     default:
       return MpaPacketFrames(body);
   }
@@ -44,8 +44,8 @@ std::optional<PacketFrames> FramesOf(AudioKind kind, std::span<const std::uint8_
 
 // None when a header's codes give no frame size or no rate.
 std::optional<PacketTiming> FrameTiming(AudioKind kind, std::span<const std::uint8_t> body,
-                                        double ptsMs) {
-  const std::optional<PacketFrames> frames = FramesOf(kind, body);
+                                        std::optional<std::size_t> firstFrame, double ptsMs) {
+  const std::optional<PacketFrames> frames = FramesOf(kind, body, firstFrame);
   if (!frames) {
     return std::nullopt;
   }
@@ -61,10 +61,9 @@ std::optional<PacketTiming> FrameTiming(AudioKind kind, std::span<const std::uin
   for (std::size_t i = 0; i < frames->offsets.size(); ++i) {
     timing.frameStartsMs.push_back(ptsMs + static_cast<double>(i) * frameMs);
   }
-  const std::optional<std::int64_t> packetTicks =
-      PacketTicks(static_cast<std::int64_t>(frames->completeFrames) * frames->samplesPerFrame,
-                  static_cast<int>(frames->sampleRate));
-  timing.durationMs = static_cast<double>(packetTicks.value_or(0)) / kTicksPerMs;
+  // Every frame that starts in the packet plays whole from its start on,
+  // the last one too when its bytes go on in the next packet.
+  timing.durationMs = static_cast<double>(frames->offsets.size()) * frameMs;
   return timing;
 }
 
@@ -75,6 +74,8 @@ struct TIFOData::AudioPacket {
   AudioKind kind;
   std::uint8_t subStream;  // 0 for MPEG audio
   std::optional<LpcmPrivateHeader> lpcm;
+  // AC-3 and DTS: where the private header says the first frame starts.
+  std::optional<std::size_t> firstFrame;
 
   // The stream's number within its kind.
   int Stream() const {
@@ -97,7 +98,9 @@ std::size_t TIFOData::WriteAudio(const PacketContext& packet,
       .packet = packet,
       .kind = kind,
       .subStream = packet.StreamId == kPrivateStream1Id ? packet.SubStreamId : std::uint8_t{0},
-      .lpcm = kind == kLpcm ? ReadLpcmPrivateHeader(payload.first(headerSize)) : std::nullopt};
+      .lpcm = kind == kLpcm ? ReadLpcmPrivateHeader(payload.first(headerSize)) : std::nullopt,
+      .firstFrame =
+          kind == kAc3 || kind == kDts ? FirstAccessUnit(payload.first(headerSize)) : std::nullopt};
   const std::span<const std::uint8_t> body = payload.subspan(headerSize);
   const bool mainTitles =
       domain_ == VobDomain::Titles && context_.options.titleMode == DemuxMode::Main;
@@ -112,12 +115,16 @@ std::size_t TIFOData::WriteAudio(const PacketContext& packet,
 
 void TIFOData::AudioStep(const AudioPacket& audio, std::span<const std::uint8_t> body) {
   const std::uint16_t vobId = state_->NavVobID;
-  // `TitleMode` 2: past its first VOBU a VobID's audio goes to its own files.
+  // `TitleMode` 2: past its first VOBU a VobID's audio goes to its own
+  // files. Where the audio is cut, the cut comes first, even when the
+  // packet that plays across the video's start is in a later VOBU.
   if (domain_ == VobDomain::Titles && context_.options.titleMode == DemuxMode::Main &&
       vobId == previousDsiVobId_ && !(segmenter_.Angle() > 0 && state_->NavCellID == 1)) {
     cuts_.MarkAudioPresent(vobId, state_->NavCellID);
-    WriteAudioTo(SegmentAudioEntry(audio), audio, body);
-    return;
+    if (!CutsAudio() || cuts_.CutMade(vobId, audio.kind, audio.Stream())) {
+      WriteAudioTo(SegmentAudioEntry(audio), audio, body);
+      return;
+    }
   }
   // Angle blocks and interleaved units are read one VOBU of each VobID
   // after the other: their audio is not cut but goes by VobID.
@@ -171,7 +178,7 @@ void TIFOData::CutAtSegmentStart(const AudioPacket& audio, std::span<const std::
       firstStartMs = ptsMs + static_cast<double>(cutOffset) / bytesPerMs;
     }
   } else {
-    timing = FrameTiming(audio.kind, body, ptsMs);
+    timing = FrameTiming(audio.kind, body, audio.firstFrame, ptsMs);
   }
   if (!timing) {
     WarnUncuttable(audio);

@@ -266,9 +266,6 @@ TEST_P(PtsCutDiscTest, EachLaterVobIdOpensWithTheFrameItsVideoStartChooses) {
   std::ostringstream err;
   const int status =
       RunConvert({.source = disc, .destination = project, .settings = mode.settings}, log, err);
-  if (status == kExitUsage && err.str().find("is not available yet") != std::string::npos) {
-    GTEST_SKIP() << err.str();
-  }
   ASSERT_EQ(status, kExitSuccess) << err.str();
 
   const DiscReading reading = ReadDisc(disc, out_.path());
