@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kFirstStreamOfKind[kAudioKinds] = {0x80, 0x88, 0xA0, 0xC0};
 
-// Where each frame of the packet starts, in milliseconds, and how long the
-// packet plays; for LPCM the bytes that play before the cut instead.
+// Where each frame of the packet starts (its byte offset and its time in
+// milliseconds) and how long the packet plays; LPCM has no frames.
 struct PacketTiming {
   std::vector<double> frameStartsMs;
   std::vector<std::size_t> frameOffsets;
@@ -186,7 +186,10 @@ void TIFOData::CutAtSegmentStart(const AudioPacket& audio, std::span<const std::
     WriteAudioTo(SegmentAudioEntry(audio), audio, body);
     return;
   }
-  if (ptsMs + timing->durationMs < segStartMs && !wasDeferred) {
+  // A packet without any frame header has no length to tell: it is taken
+  // for one that plays across the start, and opens the new segment whole.
+  const bool timed = audio.kind == kLpcm || !timing->frameOffsets.empty();
+  if (timed && ptsMs + timing->durationMs < segStartMs && !wasDeferred) {
     // Every sample of the packet plays before the segment.
     SendBack(audio, body, false);
     return;

@@ -76,6 +76,27 @@ TEST(AudioPacketFramesTest, Ac3FramesAreFoundAfterTheTailOfTheFrameBefore) {
   EXPECT_EQ(frames->samplesPerFrame, 1536u);
 }
 
+// Frame data may hold the sync word: the first frame is where the private
+// header points, or else the first sync word the next frame follows.
+TEST(AudioPacketFramesTest, ASyncWordInsideTheFrameBeforeIsNoFrame) {
+  const std::size_t size = AC3FrameSize(0, 10);
+  std::vector<std::uint8_t> tail(100, 0x55);
+  tail[10] = 0x0B;  // a sync word and codes that look like a frame's
+  tail[11] = 0x77;
+  tail[14] = 10;
+  const auto payload = Joined({tail, Ac3Frame(0, 10, size), Ac3Frame(0, 10, size)});
+  for (const std::optional<std::size_t> pointed : {std::optional<std::size_t>{}, {100}}) {
+    const auto frames = Ac3PacketFrames(payload, pointed);
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->offsets, (std::vector<std::size_t>{100, 100 + size}));
+  }
+  // Frame count 2, pointer 101: the frame starts at the payload's byte 100.
+  const std::uint8_t header[] = {2, 0, 101};
+  EXPECT_EQ(FirstAccessUnit(header), 100u);
+  const std::uint8_t noFrame[] = {0, 0, 0};
+  EXPECT_FALSE(FirstAccessUnit(noFrame));
+}
+
 TEST(AudioPacketFramesTest, HeadersThatGiveNoSizeOrRateCannotBeTimed) {
   EXPECT_FALSE(Ac3PacketFrames(Ac3Frame(3, 10, 768)));  // reserved sample rate code
   EXPECT_FALSE(Ac3PacketFrames(Ac3Frame(0, 38, 768)));  // frame size code outside the table
