@@ -45,7 +45,8 @@ namespace tarvella {
 
 // The demultiplexing engine of one domain of one IFO entry: cuts its VOB set
 // into segments by VobID and CellID and writes every elementary stream of
-// each segment into files of its own. One pass per engine: it reads the VOB
+// each segment into files of its own; in the PTS and Main modes the audio
+// is cut where each VobID's video starts. One pass per engine: it reads the VOB
 // files pack by pack and hands each packet to its parts (the segmenter, the
 // stream files, the item records, the subpicture index).
 class TIFOData final : public PacketConsumer {

@@ -28,7 +28,28 @@ struct PacketTiming {
   std::vector<double> frameStartsMs;
   std::vector<std::size_t> frameOffsets;
   double durationMs = 0.0;
+  // LPCM: the bytes before the sample group nearest the segment's start,
+  // and that group's time.
+  std::size_t lpcmCut = 0;
+  double lpcmCutMs = 0.0;
 };
+
+// None for a format without a sample group layout or a rate.
+std::optional<PacketTiming> LpcmTiming(const LpcmFormat& format, std::size_t bytes, double ptsMs,
+                                       double segStartMs) {
+  const std::optional<std::size_t> offset = LpcmCutOffset(
+      format.bitsPerSample, format.channels, format.sampleRate, ptsMs, segStartMs, bytes);
+  if (!offset) {
+    return std::nullopt;
+  }
+  const double bytesPerMs =
+      format.bitsPerSample * format.channels / 8.0 * format.sampleRate / 1000.0;
+  PacketTiming timing;
+  timing.durationMs = static_cast<double>(bytes) / bytesPerMs;
+  timing.lpcmCut = std::min(*offset, bytes);
+  timing.lpcmCutMs = ptsMs + static_cast<double>(timing.lpcmCut) / bytesPerMs;
+  return timing;
+}
 
 std::optional<PacketFrames> FramesOf(AudioKind kind, std::span<const std::uint8_t> body,
                                      std::optional<std::size_t> firstFrame) {
@@ -166,16 +187,11 @@ void TIFOData::CutAtSegmentStart(const AudioPacket& audio, std::span<const std::
   std::size_t cutOffset = 0;
   double firstStartMs = segStartMs;
   if (audio.kind == kLpcm) {
-    const LpcmFormat format = audio.lpcm ? audio.lpcm->format : LpcmFormat{};
-    const std::optional<std::size_t> offset = LpcmCutOffset(
-        format.bitsPerSample, format.channels, format.sampleRate, ptsMs, segStartMs, body.size());
-    if (offset) {
-      timing = PacketTiming{};
-      cutOffset = std::min(*offset, body.size());
-      const double bytesPerMs =
-          format.bitsPerSample * format.channels / 8.0 * format.sampleRate / 1000.0;
-      timing->durationMs = static_cast<double>(body.size()) / bytesPerMs;
-      firstStartMs = ptsMs + static_cast<double>(cutOffset) / bytesPerMs;
+    timing =
+        LpcmTiming(audio.lpcm ? audio.lpcm->format : LpcmFormat{}, body.size(), ptsMs, segStartMs);
+    if (timing) {
+      cutOffset = timing->lpcmCut;
+      firstStartMs = timing->lpcmCutMs;
     }
   } else {
     timing = FrameTiming(audio.kind, body, audio.firstFrame, ptsMs);
