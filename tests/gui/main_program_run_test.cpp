@@ -99,9 +99,11 @@ TEST_F(MainProgramRunTest, AStopDuringTheRunEndsItAsAbortedUnlessTheRunHadReache
   }
 }
 
-TEST_F(MainProgramRunTest, AMainProgramKilledInTheMiddleFails) {
-  const auto outcome = Run(MainProgram(), [](MainProgramRun& run, qint64 position) {
-    if (position > 0 && run.ProcessId() > 0) {
+// Killed at its first answer, a second before its run would start: a
+// test disc's run could otherwise report its end before the kill.
+TEST_F(MainProgramRunTest, AMainProgramKilledBeforeItsReportFails) {
+  const auto outcome = Run(MainProgram(), [](MainProgramRun& run, qint64) {
+    if (run.ProcessId() > 0) {
       ::kill(static_cast<pid_t>(run.ProcessId()), SIGKILL);
     }
   });
