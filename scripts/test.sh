@@ -45,8 +45,9 @@ run_unprivileged_tests() {
 
 # Builds only the fuzz targets (and the layers they link) with Clang and
 # runs each for a few seconds on the seeds fuzz/make_seeds.py writes (with
-# the test discs the normal build authored), from a fresh corpus; a crash or sanitizer report ends the script. What a finding
-# left is kept in build-fuzz/findings/.
+# the test discs the normal build authored), from a fresh corpus; a crash or
+# sanitizer report ends the script. What a finding left is kept in
+# build-fuzz/findings/.
 run_fuzz_smoke() {
   local tree="$root/build-fuzz" source target dictionary
   cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -129,7 +129,7 @@ class TrickleSource final : public ByteSource {
 };
 
 TEST(StartCodeSearchTest, AReaderWhoseSourceHandsOutFewBytesPerReadStillGivesWholeHeaders) {
-  const Bytes bytes = NoiseWithStartCodes(11);
+  const Bytes bytes = NoiseWithStartCodes(9);
   for (const std::size_t perRead : {1u, 3u, 291u}) {
     StartCodeReader reader(std::make_unique<TrickleSource>(bytes, perRead), 0);
     std::vector<std::size_t> found;
