@@ -1,12 +1,13 @@
 // The JSON settings file as the program loads it at its start: every
 // option, in normal and in batch mode, then the window geometry and
 // positions. Options that loaded must come back the same after a save and
-// a second load.
+// a second load (the folder history without its empty entries).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/json_settings_store.h"
@@ -27,8 +28,11 @@ void CheckSavedAgain(const SettingsRecord& loaded) {
     std::abort();
   }
   SettingsRecord again = saved;
+  // A save numbers the folder history without its empty entries.
+  SettingsRecord expected = saved;
+  std::erase(expected.FolderHistory, std::string());
   if (LoadSettings(memory, again, /*batchMode=*/false).status != SettingsLoadStatus::Loaded ||
-      again != saved) {
+      again != expected) {
     std::abort();
   }
 }
