@@ -1,9 +1,10 @@
 // An MPEG video elementary stream walked through its headers as the video
-// analysis walks it. The first byte chooses the walk (bit 0 quick, bit 1
-// the still test) and how many bytes each read of the source returns
-// (bits 2-7); the rest is the stream. Before the walk, the start code reader
-// alone must find the start codes a plain byte-by-byte search finds, with
-// the bytes that follow each, however the blocks fall.
+// analysis walks it, in the smallest blocks. The first byte chooses the
+// walk (bit 0 quick, bit 1 the still test) and how many bytes each read of
+// the source returns (bits 2-7); the rest is the stream. Before the walk,
+// the start code reader alone must find the start codes a plain search
+// finds (each searched for after the value byte of the one before), with
+// the bytes that follow each, however the blocks and reads fall.
 
 #include <algorithm>
 #include <cstddef>
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (selector >> 2) == 0 ? stream.size() : static_cast<std::size_t>(selector >> 2) * 97;
   CheckStartCodes(stream, chunk);
 
-  TM2VStream video(std::make_unique<MemoryByteSource>(stream, chunk));
+  // Blocks as small as the reader takes, so that headers straddle them.
+  TM2VStream video(std::make_unique<MemoryByteSource>(stream, chunk), 0);
   WalkOptions options;
   options.quick = (selector & 0x01) != 0;
   options.stillTest = (selector & 0x02) != 0;
