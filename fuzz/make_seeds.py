@@ -1,21 +1,27 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the fuzz targets: OUT/subpicture_unit/ and
-OUT/bitmap_rle/. Unit seeds are a selector byte (the options, see
+"""Writes the seed inputs of the fuzz targets, one folder per target under
+OUT. Unit seeds are a selector byte (the options, see
 subpicture_unit_fuzzer.cpp) followed by one subpicture unit: units spumux
 authors from drawn images when spumux and ffmpeg are installed, and units
 put together here by hand for what spumux never writes (forced display,
 fades, scrolls, changes of colour and contrast). Bitmap seeds are small
-4-bit and 8-bit Windows bitmaps.
+4-bit and 8-bit Windows bitmaps. The seeds of the disc parsers come from
+disc_seeds.py.
 
-    fuzz/make_seeds.py OUT
+    fuzz/make_seeds.py OUT [--discs DIR]
+
+With --discs, the IFO and VOB files of every VIDEO_TS folder under DIR (the
+test discs) become seeds too.
 """
 
+import argparse
 import os
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
+
+import disc_seeds
 
 # Selector bits: fade and scroll parsing, then the video height and frame
 # rate of a PAL and of an NTSC disc.
@@ -193,9 +199,11 @@ def write(folder, name, data):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    units_folder = os.path.join(sys.argv[1], "subpicture_unit")
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("out")
+    parser.add_argument("--discs", help="folder holding VIDEO_TS folders")
+    arguments = parser.parse_args()
+    units_folder = os.path.join(arguments.out, "subpicture_unit")
     for name, data in hand_made_units().items():
         write(units_folder, name, bytes([PAL | PARSE_EFFECTS]) + data)
         write(units_folder, name + "_ntsc", bytes([NTSC]) + data)
@@ -205,7 +213,9 @@ def main():
         for index, data in enumerate(spumux_units(system, lines, images)):
             write(units_folder, f"spumux_{name}_{index}", bytes([selector]) + data)
     for name, data in bitmaps().items():
-        write(os.path.join(sys.argv[1], "bitmap_rle"), name + ".bmp", data)
+        write(os.path.join(arguments.out, "bitmap_rle"), name + ".bmp", data)
+    for target, name, data in disc_seeds.seeds(arguments.discs):
+        write(os.path.join(arguments.out, target), name, data)
 
 
 if __name__ == "__main__":

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <string_view>
 #include <vector>
 
-#include "report/log_sink.h"
+#include "discarding_log.h"
 #include "subpic/bitmap_rle_compression.h"
 #include "subpic/four_bit_bitmap.h"
 #include "subpic/frame_bitmap_encoder.h"
@@ -19,11 +18,6 @@
 
 namespace tarvella {
 namespace {
-
-class DiscardingLog final : public LogSink {
- public:
-  void LogMessage(LogCategory, std::string_view, Colour) override {}
-};
 
 struct FuzzedCall {
   SubpictureDecodeOptions options;

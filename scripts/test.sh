@@ -44,16 +44,17 @@ run_unprivileged_tests() {
 }
 
 # Builds only the fuzz targets (and the layers they link) with Clang and
-# runs each for a few seconds on the seeds fuzz/make_seeds.py writes, from a
-# fresh corpus; a crash or sanitizer report ends the script. What a finding
-# left is kept in build-fuzz/findings/.
+# runs each for a few seconds on the seeds fuzz/make_seeds.py writes (with
+# the test discs the normal build authored), from a fresh corpus; a crash or
+# sanitizer report ends the script. What a finding left is kept in
+# build-fuzz/findings/.
 run_fuzz_smoke() {
   local tree="$root/build-fuzz" source target dictionary
   cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DTARVELLA_FUZZ=ON -DTARVELLA_BUILD_TESTS=OFF
   cmake --build "$tree" -j2 --target fuzzers
   rm -rf "$tree/seeds" "$tree/corpus"
-  "$root/fuzz/make_seeds.py" "$tree/seeds"
+  "$root/fuzz/make_seeds.py" "$tree/seeds" --discs "$root/build/tests/fixtures/discs"
   mkdir -p "$tree/findings"
   for source in "$root"/fuzz/*_fuzzer.cpp; do
     target=$(basename "$source" _fuzzer.cpp)

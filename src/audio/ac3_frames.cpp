@@ -172,6 +172,21 @@ CopyResult CopyTail(const std::filesystem::path& source, std::uint64_t offset,
   return !error && written == expectedSize ? CopyResult::Complete : CopyResult::Incomplete;
 }
 
+// A file too short for the whole header still holds the sample rate code
+// and gives a sample count, as the single readers say.
+AC3Attributes ShortFileAttributes(const std::filesystem::path& file) {
+  AC3Attributes attributes;
+  const auto head = ReadHead(file, kShortHeaderBytes);
+  if (head.empty()) {
+    return attributes;
+  }
+  attributes.sampleRateCode = SampleRateCodeOf(head);
+  attributes.sampleRate = GetAC3SampleRate(attributes.sampleRateCode);
+  attributes.samples = SamplesOf(head, RegularFileSize(file));
+  attributes.frameCount = attributes.samples / kAC3SamplesPerFrame;
+  return attributes;
+}
+
 }  // namespace
 
 bool StartsWithAC3SyncWord(std::span<const std::uint8_t> header) {
@@ -303,7 +318,7 @@ AC3Attributes ReadAC3Attributes(const std::filesystem::path& file) {
   AC3Attributes attributes;
   const auto head = ReadHead(file, kHeaderBytes);
   if (head.empty()) {
-    return attributes;
+    return ShortFileAttributes(file);
   }
   attributes.startsWithSync = StartsWithAC3SyncWord(head);
   attributes.sampleRateCode = SampleRateCodeOf(head);

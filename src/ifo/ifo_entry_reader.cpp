@@ -87,31 +87,35 @@ void ReadVtsTables(IfoReadContext& context, const VtsiMat& mat, VtsTables& table
 }  // namespace
 
 void ReadVmgEntry(IfoEntry& entry, LogSink& log) {
-  const auto bytes = ReadOrReportMissing(entry, log);
-  if (!bytes) {
-    return;
+  if (const auto bytes = ReadOrReportMissing(entry, log)) {
+    ReadVmgEntry(entry, *bytes, log);
   }
-  IfoReadContext context(*bytes, entry.fileName.string(), log);
-  entry.vmgiMat = DecodeVmgiMat(*bytes);
-  if (bytes->size() < VmgiMat::kSize) {
+}
+
+void ReadVmgEntry(IfoEntry& entry, std::span<const std::uint8_t> bytes, LogSink& log) {
+  IfoReadContext context(bytes, entry.fileName.string(), log);
+  entry.vmgiMat = DecodeVmgiMat(bytes);
+  if (bytes.size() < VmgiMat::kSize) {
     context.ReportTruncated("VMGI_MAT");
   }
   ReadVmgTables(context, entry.vmgiMat, entry.vmg);
 }
 
 void ReadVtsEntry(IfoEntry& entry, LogSink& log) {
-  const auto bytes = ReadOrReportMissing(entry, log);
-  if (!bytes) {
-    return;
+  if (const auto bytes = ReadOrReportMissing(entry, log)) {
+    ReadVtsEntry(entry, *bytes, log);
   }
-  entry.vtsiMat = DecodeVtsiMat(*bytes);
+}
+
+void ReadVtsEntry(IfoEntry& entry, std::span<const std::uint8_t> bytes, LogSink& log) {
+  entry.vtsiMat = DecodeVtsiMat(bytes);
   if (entry.vtsiMat.Identifier() != "DVDVIDEO-VTS") {
     // The loader has already said the file is not correct.
     entry.vtsiMat = VtsiMat{};
     return;
   }
-  IfoReadContext context(*bytes, entry.fileName.string(), log);
-  if (bytes->size() < kVtsiMatBytes) {
+  IfoReadContext context(bytes, entry.fileName.string(), log);
+  if (bytes.size() < kVtsiMatBytes) {
     context.ReportTruncated("VTSI_MAT");
   }
   ReadVtsTables(context, entry.vtsiMat, entry.vts);

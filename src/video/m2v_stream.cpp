@@ -54,8 +54,8 @@ TM2VStream::TM2VStream(const std::filesystem::path& file)
   fileSize_ = reader_->FileSize();
 }
 
-TM2VStream::TM2VStream(std::unique_ptr<ByteSource> source)
-    : reader_(std::make_unique<StartCodeReader>(std::move(source))) {
+TM2VStream::TM2VStream(std::unique_ptr<ByteSource> source, std::size_t blockSize)
+    : reader_(std::make_unique<StartCodeReader>(std::move(source), blockSize)) {
   fileSize_ = reader_->FileSize();
 }
 

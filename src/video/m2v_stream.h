@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,8 +38,10 @@ class TM2VStream {
   // Throws EParserFileException when the file cannot be opened or is empty.
   explicit TM2VStream(const std::filesystem::path& file);
   // A stream read from another source (a file still being written) walks
-  // once; throws like the other constructor when the source is empty.
-  explicit TM2VStream(std::unique_ptr<ByteSource> source);
+  // once, read in blocks of `blockSize`; throws like the other constructor
+  // when the source is empty.
+  explicit TM2VStream(std::unique_ptr<ByteSource> source,
+                      std::size_t blockSize = StartCodeReader::kDefaultBlockSize);
 
   // One walk from the start of the file. A cancelled walk returns what it had counted.
   VideoInfoRecord Walk(const WalkOptions& options, const VideoAnalysisCallbacks& callbacks,

@@ -105,15 +105,19 @@ bool StartCodeReader::Refill() {
   bufferOffset_ += position_;
   position_ = 0;
   end_ = kept;
-  const std::size_t wanted = buffer_.size() - end_;
-  const std::size_t got = source_->Read(buffer_.data() + end_, wanted);
-  if (got == 0) {
-    fileExhausted_ = true;
-    return false;
+  // A source may hand out fewer bytes than asked before its end; the block
+  // is filled whole all the same, so that Following() gets every header
+  // byte the stream holds.
+  while (end_ < buffer_.size()) {
+    const std::size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) {
+      fileExhausted_ = true;
+      break;
+    }
+    end_ += got;
+    bytesRead_ += got;
   }
-  end_ += got;
-  bytesRead_ += got;
-  return true;
+  return end_ > kept;
 }
 
 bool StartCodeReader::Next() {

@@ -97,6 +97,9 @@ TEST_P(GarbageInput, GivesZerosOrFalse) {
 
   if (c.zeros) {
     EXPECT_EQ(fscod, c.fscod);
+    // The attribute record gives what the single readers give, also for a
+    // file too short for the whole header.
+    EXPECT_EQ(ac3.sampleRateCode, c.fscod);
     EXPECT_EQ(acmod, 0u);
     EXPECT_EQ(bsmod, 0u);
     EXPECT_EQ(bitRateIndex, 0u);

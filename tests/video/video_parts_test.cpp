@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "media/byte_source.h"
 #include "media/windows_file_time.h"
 #include "support/scratch_folder.h"
 #include "video/frame_counter.h"
@@ -100,6 +105,40 @@ TEST(StartCodeSearchTest, ReaderFindsPrefixesAcrossBlocksAndHandsOutWholeHeaders
       EXPECT_EQ(reader.Value(), bytes[reader.Offset() + 3]);
     }
     EXPECT_EQ(found, NaivePrefixes(bytes)) << "block " << block;
+  }
+}
+
+// A source that hands out at most a few bytes per read, as a pipe or a
+// file still being written may.
+class TrickleSource final : public ByteSource {
+ public:
+  TrickleSource(const Bytes& bytes, std::size_t perRead) : bytes_(bytes), perRead_(perRead) {}
+  std::size_t Read(std::uint8_t* to, std::size_t count) override {
+    const std::size_t taken = std::min({count, perRead_, bytes_.size() - position_});
+    std::memcpy(to, bytes_.data() + position_, taken);
+    position_ += taken;
+    return taken;
+  }
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::string Name() const override { return "trickle"; }
+
+ private:
+  const Bytes& bytes_;
+  std::size_t perRead_;
+  std::size_t position_ = 0;
+};
+
+TEST(StartCodeSearchTest, AReaderWhoseSourceHandsOutFewBytesPerReadStillGivesWholeHeaders) {
+  const Bytes bytes = NoiseWithStartCodes(9);
+  for (const std::size_t perRead : {1u, 3u, 291u}) {
+    StartCodeReader reader(std::make_unique<TrickleSource>(bytes, perRead), 0);
+    std::vector<std::size_t> found;
+    while (reader.Next()) {
+      found.push_back(reader.Offset());
+      const std::size_t available = std::min<std::size_t>(300, bytes.size() - reader.Offset() - 4);
+      ASSERT_EQ(reader.Following(300).size(), available) << "per read " << perRead;
+    }
+    EXPECT_EQ(found, NaivePrefixes(bytes)) << "per read " << perRead;
   }
 }
 
