@@ -34,6 +34,7 @@ enum class DamageKind {
   IfoDamaged,         // IFO and BUP damaged: the title set has no attributes
   TitleSetNotLoaded,  // neither IFO nor BUP exists
   SegmentMetAgain,    // a segment's stream file met again after another segment
+  IfoTableDamage,     // a table of an IFO (or of the BUP that stood in) damaged or implausible
 };
 
 // One entry of the damage summary at the end of a run.
@@ -45,7 +46,8 @@ struct DamageItem {
   std::optional<std::pair<std::uint64_t, std::uint64_t>> sectors;
   std::vector<DamagedSegment> segments;
   // Why a file is missing or unreadable; for TitleSetNotLoaded the title
-  // sets ("2" or "2-99"); for SegmentMetAgain what became of the file.
+  // sets ("2" or "2-99"); for SegmentMetAgain what became of the file; for
+  // IfoTableDamage what is wrong with the table.
   std::string detail;
 };
 
