@@ -134,6 +134,11 @@ std::string DamageItemText(const DamageItem& item) {
                          segments, item.detail);
     case DamageKind::IfoTableDamage:
       return fmt::format("{}: {}", file, item.detail);
+    case DamageKind::SubpictureUnitDamaged:
+      return fmt::format(
+          "{}: its subpicture unit is damaged ({}); the bitmap holds what could be "
+          "decoded.",
+          file, item.detail);
   }
   return file;
 }

@@ -35,6 +35,8 @@ std::string_view KindName(DamageKind kind) {
       return "segmentMetAgain";
     case DamageKind::IfoTableDamage:
       return "ifoTableDamage";
+    case DamageKind::SubpictureUnitDamaged:
+      return "subpictureUnitDamaged";
   }
   return "";
 }
