@@ -45,7 +45,8 @@ struct SubpictureConversionPorts {
   // A bitmap or saved file that could not be written.
   OutputFailures& failures;
   // A bitmap made of a damaged unit, and why; may be empty.
-  std::function<void(const std::filesystem::path& bitmap, const std::string& damage)> unitDamaged;
+  std::function<void(const std::filesystem::path& bitmap, const std::string& damage)> unitDamaged =
+      {};
 };
 
 // The conversion of the whole subpicture streams a run wrote: every unit of
