@@ -34,34 +34,45 @@ void CheckStreamCounts(const StreamAttributeView& view, std::string_view domain,
   }
 }
 
-// "a, b, c and 4 more": a hostile table may name thousands of cells; the
-// line names a few.
-std::string NamedList(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i == kCellsNamed) {
-      return text + fmt::format(" and {} more", names.size() - kCellsNamed);
+// "a, b, c and 4 more": a hostile table may name millions of cells; the
+// line names a few, and only those are kept.
+class NamedList {
+ public:
+  void Add(std::string name) {
+    if (names_.size() < kCellsNamed) {
+      names_.push_back(std::move(name));
     }
-    text += (i == 0 ? "" : ", ") + names[i];
+    ++count_;
   }
-  return text;
-}
+  bool Empty() const { return count_ == 0; }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& name : names_) {
+      text += (text.empty() ? "" : ", ") + name;
+    }
+    return count_ > names_.size() ? text + fmt::format(" and {} more", count_ - names_.size())
+                                  : text;
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::size_t count_ = 0;
+};
 
 std::string ReversedText(std::uint32_t first, std::uint32_t last) {
   return fmt::format(" (sectors {}-{})", first, last);
 }
 
 void CheckCellAddresses(const CellAddressTable& table, std::string_view name, Findings& out) {
-  std::vector<std::string> reversed;
+  NamedList reversed;
   for (const CellAddress& cell : table.entries) {
     if (cell.firstSector > cell.lastSector) {
-      reversed.push_back(fmt::format("VobID {} CellID {}", cell.vobId, cell.cellId) +
-                         ReversedText(cell.firstSector, cell.lastSector));
+      reversed.Add(fmt::format("VobID {} CellID {}", cell.vobId, cell.cellId) +
+                   ReversedText(cell.firstSector, cell.lastSector));
     }
   }
-  if (!reversed.empty()) {
-    out.push_back(
-        fmt::format("table {}: cells end before they start: {}.", name, NamedList(reversed)));
+  if (!reversed.Empty()) {
+    out.push_back(fmt::format("table {}: cells end before they start: {}.", name, reversed.Text()));
   }
 }
 
@@ -74,20 +85,19 @@ struct DomainChains {
 };
 
 void CheckCellPlayback(const DomainChains& domain, Findings& out) {
-  std::vector<std::string> reversed;
+  NamedList reversed;
   for (std::size_t p = 0; p < domain.pgcs.size(); ++p) {
     const std::vector<CellPlayback>& playback = domain.pgcs[p]->cellPlayback;
     for (std::size_t c = 0; c < playback.size(); ++c) {
       if (playback[c].firstVobuStartSector > playback[c].lastVobuEndSector) {
-        reversed.push_back(
-            fmt::format("PGC {} cell {}", p + 1, c + 1) +
-            ReversedText(playback[c].firstVobuStartSector, playback[c].lastVobuEndSector));
+        reversed.Add(fmt::format("PGC {} cell {}", p + 1, c + 1) +
+                     ReversedText(playback[c].firstVobuStartSector, playback[c].lastVobuEndSector));
       }
     }
   }
-  if (!reversed.empty()) {
+  if (!reversed.Empty()) {
     out.push_back(fmt::format("table {}: cells end before they start: {}.", domain.pgcTable,
-                              NamedList(reversed)));
+                              reversed.Text()));
   }
 }
 
@@ -112,12 +122,12 @@ void CheckCellPositions(const DomainChains& domain, Findings& out) {
   if (lacking.empty()) {
     return;
   }
-  std::vector<std::string> cells;
+  NamedList cells;
   for (const auto& [vobId, cellId] : lacking) {
-    cells.push_back(fmt::format("VobID {} CellID {}", vobId, cellId));
+    cells.Add(fmt::format("VobID {} CellID {}", vobId, cellId));
   }
   out.push_back(fmt::format("table {}: its program chains play cells that {} lacks: {}.",
-                            domain.pgcTable, domain.cellTable, NamedList(cells)));
+                            domain.pgcTable, domain.cellTable, cells.Text()));
 }
 
 std::vector<const PgcInfo*> MenuChains(const MenuTable& menus) {
