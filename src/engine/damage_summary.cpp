@@ -74,6 +74,11 @@ void AddIfoItems(std::vector<DamageItem>& items, const IfoSet& ifo) {
         AddNotLoaded(items, entry);
         break;
     }
+    for (const std::string& damage : entry.tableDamage) {
+      DamageItem item = IfoItem(DamageKind::IfoTableDamage, entry);
+      item.detail = damage;
+      items.push_back(std::move(item));
+    }
   }
 }
 
@@ -127,6 +132,13 @@ std::string DamageItemText(const DamageItem& item) {
     case DamageKind::SegmentMetAgain:
       return fmt::format("{}: its segment{} was met again after another segment; {}", file,
                          segments, item.detail);
+    case DamageKind::IfoTableDamage:
+      return fmt::format("{}: {}", file, item.detail);
+    case DamageKind::SubpictureUnitDamaged:
+      return fmt::format(
+          "{}: its subpicture unit is damaged ({}); the bitmap holds what could be "
+          "decoded.",
+          file, item.detail);
   }
   return file;
 }

@@ -24,6 +24,9 @@ MakeSingleUnitConversion(Engine& engine, RunData& run) {
       }
       return false;
     }
+    if (!decoded.damage.empty()) {
+      engine.Damage().DamagedSubpictureUnit(bitmap, decoded.damage);
+    }
     RecordSubpictureResult(run.tracks, supFile, decoded);
     return true;
   };

@@ -236,6 +236,9 @@ bool SubpictureConversion::ConvertUnit(std::span<const std::uint8_t> unit,
     ports_.failures.Report(bitmap, OutputFailures::Kind::Write, {});
     return false;
   }
+  if (!decoded.damage.empty() && ports_.unitDamaged) {
+    ports_.unitDamaged(bitmap, decoded.damage);
+  }
   if (track == nullptr) {
     return true;
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ struct SubpictureConversionPorts {
   std::function<bool()> cancelled;
   // A bitmap or saved file that could not be written.
   OutputFailures& failures;
+  // A bitmap made of a damaged unit, and why; may be empty.
+  std::function<void(const std::filesystem::path& bitmap, const std::string& damage)> unitDamaged =
+      {};
 };
 
 // The conversion of the whole subpicture streams a run wrote: every unit of

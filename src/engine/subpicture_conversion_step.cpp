@@ -51,7 +51,11 @@ void ConvertSubpictures(Engine& engine, RunData& run) {
             advanced = target;
           },
       .cancelled = [&engine] { return engine.Aborted(); },
-      .failures = engine.Failures()};
+      .failures = engine.Failures(),
+      .unitDamaged =
+          [&engine](const std::filesystem::path& bitmap, const std::string& damage) {
+            engine.Damage().DamagedSubpictureUnit(bitmap, damage);
+          }};
   SubpictureConversion conversion(
       run.tracks, run.subpictureIndex, engine.ProjectFolder(), options, std::move(ports),
       [&engine](int titleSet) { return TitleVideoSize(engine.Ifo(), titleSet); });

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "ifo/ifo_tables.h"
@@ -40,6 +41,9 @@ struct IfoEntry {
   VmgTables vmg;
   VtsiMat vtsiMat;
   VtsTables vts;
+  // What the tables hold that could not be read or cannot be so on a DVD,
+  // one text each without the file's name ("table VTS_C_ADT is truncated.").
+  std::vector<std::string> tableDamage;
 
   bool IsVmg() const { return kind == IfoKind::Vmg; }
   bool Loaded() const { return state != IfoEntryState::Missing; }

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ifo/ifo_consistency.h"
 #include "ifo/ifo_file.h"
 #include "ifo/ifo_read_context.h"
 #include "ifo/ifo_table_readers.h"
@@ -84,6 +86,17 @@ void ReadVtsTables(IfoReadContext& context, const VtsiMat& mat, VtsTables& table
   }
 }
 
+// Keeps what the reader reported, and logs and keeps what the tables say
+// that cannot be so, for the damage summary after a run.
+void NoteTableDamage(IfoEntry& entry, const IfoReadContext& context, LogSink& log) {
+  entry.tableDamage = context.Reports();
+  for (std::string& finding : EntryInconsistencies(entry)) {
+    log.LogMessage(LogCategory::Warning, "File " + entry.fileName.string() + ": " + finding,
+                   colours::kRed);
+    entry.tableDamage.push_back(std::move(finding));
+  }
+}
+
 }  // namespace
 
 void ReadVmgEntry(IfoEntry& entry, LogSink& log) {
@@ -99,6 +112,7 @@ void ReadVmgEntry(IfoEntry& entry, std::span<const std::uint8_t> bytes, LogSink&
     context.ReportTruncated("VMGI_MAT");
   }
   ReadVmgTables(context, entry.vmgiMat, entry.vmg);
+  NoteTableDamage(entry, context, log);
 }
 
 void ReadVtsEntry(IfoEntry& entry, LogSink& log) {
@@ -119,6 +133,7 @@ void ReadVtsEntry(IfoEntry& entry, std::span<const std::uint8_t> bytes, LogSink&
     context.ReportTruncated("VTSI_MAT");
   }
   ReadVtsTables(context, entry.vtsiMat, entry.vts);
+  NoteTableDamage(entry, context, log);
 }
 
 }  // namespace tarvella

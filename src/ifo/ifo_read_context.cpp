@@ -30,8 +30,8 @@ void IfoReadContext::ReportOnce(std::string_view table, std::string_view what) {
     return;
   }
   reported_.emplace(table);
-  log_.LogMessage(LogCategory::Warning,
-                  "File " + fileName_ + ": table " + std::string(table) + " " + std::string(what),
+  reports_.push_back("table " + std::string(table) + " " + std::string(what));
+  log_.LogMessage(LogCategory::Warning, "File " + fileName_ + ": " + reports_.back(),
                   colours::kRed);
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/log_sink.h"
 
@@ -51,6 +52,10 @@ class IfoReadContext {
   // more is built from this file and the table is reported truncated.
   bool Charge(std::string_view table, std::uint64_t bytes);
 
+  // What was reported, in order, without the file's name ("table VTS_PGCIT
+  // is truncated."): the damage summary names it after the run.
+  const std::vector<std::string>& Reports() const { return reports_; }
+
  private:
   void ReportOnce(std::string_view table, std::string_view what);
 
@@ -59,6 +64,7 @@ class IfoReadContext {
   LogSink& log_;
   std::uint64_t budgetLeft_;
   std::set<std::string, std::less<>> reported_;
+  std::vector<std::string> reports_;
 };
 
 }  // namespace tarvella

@@ -180,7 +180,11 @@ SubpictureControlTable ReadControlSequences(std::span<const std::uint8_t> unit,
       table.damage = "command operand past the end of the unit";
       break;
     }
-    // The last sequence points to itself.
+    // The last sequence points to itself; one that points back would
+    // start a loop.
+    if (sequence.nextOffset < offset) {
+      table.damage = "a control sequence points back at an earlier one";
+    }
     if (sequence.nextOffset <= offset) {
       break;
     }

@@ -61,16 +61,18 @@ std::optional<Run> NextRun(NibbleReader& reader) {
 
 }  // namespace
 
-void DecodeSubpictureField(std::span<const std::uint8_t> data, int firstRow,
+bool DecodeSubpictureField(std::span<const std::uint8_t> data, int firstRow,
                            SubpictureBitmap& bitmap) {
   NibbleReader reader(data);
   int column = 0;
+  bool cut = false;
   for (int row = firstRow; row < bitmap.height;) {
     const std::optional<Run> run = NextRun(reader);
     if (!run) {
-      return;
+      return cut;
     }
     const int rest = bitmap.width - column;
+    cut = cut || run->length > rest;
     const int length = run->length == 0 ? rest : std::min(run->length, rest);
     if (run->value != 0) {
       for (int x = column; x < column + length; ++x) {
@@ -84,6 +86,7 @@ void DecodeSubpictureField(std::span<const std::uint8_t> data, int firstRow,
       reader.AlignToByte();
     }
   }
+  return cut;
 }
 
 }  // namespace tarvella

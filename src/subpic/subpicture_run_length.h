@@ -12,8 +12,9 @@ namespace tarvella {
 // rows firstRow, firstRow + 2, ... of `bitmap`. Runs are cut at the end of
 // their line, each line starts at a byte boundary, and pixels of value 0 are
 // not written. Decoding ends when the field's rows are full or its bytes run
-// out.
-void DecodeSubpictureField(std::span<const std::uint8_t> data, int firstRow,
+// out. True when a run reached past the end of its line (an encoder ends a
+// line with a run that fits, or with the code for the rest of the line).
+bool DecodeSubpictureField(std::span<const std::uint8_t> data, int firstRow,
                            SubpictureBitmap& bitmap);
 
 }  // namespace tarvella

@@ -57,10 +57,13 @@ std::span<const std::uint8_t> FieldBytes(std::span<const std::uint8_t> unit, std
 void DecodeFields(std::span<const std::uint8_t> unit, const SubpictureControlSequence& first,
                   std::uint16_t firstSequenceOffset, SubpictureBitmap& picture,
                   DamageNote& damage) {
-  DecodeSubpictureField(FieldBytes(unit, first.topFieldOffset, first.bottomFieldOffset, damage), 0,
-                        picture);
-  DecodeSubpictureField(FieldBytes(unit, first.bottomFieldOffset, firstSequenceOffset, damage), 1,
-                        picture);
+  const bool topCut = DecodeSubpictureField(
+      FieldBytes(unit, first.topFieldOffset, first.bottomFieldOffset, damage), 0, picture);
+  const bool bottomCut = DecodeSubpictureField(
+      FieldBytes(unit, first.bottomFieldOffset, firstSequenceOffset, damage), 1, picture);
+  if (topCut || bottomCut) {
+    damage.Note("its runs reach past the end of their lines");
+  }
 }
 
 // The unit's own bytes: its size field, when it claims more than was read,
@@ -133,6 +136,7 @@ DecodedSubpictureUnit DecodeSubpictureUnit(std::span<const std::uint8_t> bytes,
   DetectEffects(result.decode, options, result.cut);
   if (damage.Any()) {
     result.damaged = true;
+    result.damage = damage.Reason();
     Warn(log, unitName, damage);
   }
   return result;

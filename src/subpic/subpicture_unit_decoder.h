@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct DecodedSubpictureUnit {
   // The decoded display area: width × height pixel values.
   SubpictureBitmap picture;
   bool damaged = false;
+  std::string damage;  // the first fault found in a damaged unit
 };
 
 // The widest and highest display area a unit can have.

@@ -43,6 +43,7 @@ UnitBitmapResult DecodeUnitBytesToBitmap(std::span<const std::uint8_t> unit,
   result.cut = decoded.cut;
   result.colourWord = decoded.colourWord;
   result.contrastWord = decoded.contrastWord;
+  result.damage = decoded.damage;
   if (skipBitmap) {
     result.status = UnitBitmapStatus::Skipped;
     return result;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ifo/video_attributes.h"
@@ -34,6 +35,9 @@ struct UnitBitmapResult {
   TCutSupFromFileResult cut;
   std::uint16_t colourWord = 0;
   std::uint16_t contrastWord = SubpictureControlSequence::kDefaultContrastWord;
+  // Why the unit is damaged, empty when it is whole; the bitmap then holds
+  // what could be decoded.
+  std::string damage;
 
   // The unit is on record elsewhere: its file may go.
   bool Converted() const {

@@ -65,6 +65,11 @@ void SourceDamage::SegmentMetAgain(const std::filesystem::path& outputFile, Dama
                     std::move(whatBecameOfIt)});
 }
 
+void SourceDamage::DamagedSubpictureUnit(const std::filesystem::path& bitmap, std::string damage) {
+  items_.push_back(
+      {DamageKind::SubpictureUnitDamaged, bitmap, std::nullopt, {}, std::move(damage)});
+}
+
 std::vector<DamageItem> SourceDamage::Items() const {
   std::vector<DamageItem> items;
   for (const std::filesystem::path& file : rangeFiles_) {

@@ -24,16 +24,18 @@ struct DamagedSegment {
 };
 
 enum class DamageKind {
-  UnparsableSectors,  // packs of a VOB file that could not be parsed
-  MissingSectors,     // sectors the IFO describes that the VOB files do not have
-  CellsNotFound,      // cells the IFO describes that the files present do not hold
-  CellsNotDescribed,  // cells the navigation packs name that the IFO does not describe
-  MissingFile,        // a VOB file the IFO describes is not there (or no file)
-  UnreadableFile,     // a VOB file that could not be opened or read
-  IfoFromBackup,      // a damaged IFO whose BUP stood in
-  IfoDamaged,         // IFO and BUP damaged: the title set has no attributes
-  TitleSetNotLoaded,  // neither IFO nor BUP exists
-  SegmentMetAgain,    // a segment's stream file met again after another segment
+  UnparsableSectors,      // packs of a VOB file that could not be parsed
+  MissingSectors,         // sectors the IFO describes that the VOB files do not have
+  CellsNotFound,          // cells the IFO describes that the files present do not hold
+  CellsNotDescribed,      // cells the navigation packs name that the IFO does not describe
+  MissingFile,            // a VOB file the IFO describes is not there (or no file)
+  UnreadableFile,         // a VOB file that could not be opened or read
+  IfoFromBackup,          // a damaged IFO whose BUP stood in
+  IfoDamaged,             // IFO and BUP damaged: the title set has no attributes
+  TitleSetNotLoaded,      // neither IFO nor BUP exists
+  SegmentMetAgain,        // a segment's stream file met again after another segment
+  IfoTableDamage,         // a table of an IFO (or of the BUP that stood in) damaged or implausible
+  SubpictureUnitDamaged,  // a subpicture unit whose bitmap holds what could be decoded
 };
 
 // One entry of the damage summary at the end of a run.
@@ -45,7 +47,9 @@ struct DamageItem {
   std::optional<std::pair<std::uint64_t, std::uint64_t>> sectors;
   std::vector<DamagedSegment> segments;
   // Why a file is missing or unreadable; for TitleSetNotLoaded the title
-  // sets ("2" or "2-99"); for SegmentMetAgain what became of the file.
+  // sets ("2" or "2-99"); for SegmentMetAgain what became of the file; for
+  // IfoTableDamage what is wrong with the table; for SubpictureUnitDamaged
+  // (whose file is the bitmap) what is wrong with the unit.
   std::string detail;
 };
 
@@ -71,6 +75,7 @@ class SourceDamage {
   void UnreadableFile(const std::filesystem::path& file, std::string reason);
   void SegmentMetAgain(const std::filesystem::path& outputFile, DamagedSegment segment,
                        std::string whatBecameOfIt);
+  void DamagedSubpictureUnit(const std::filesystem::path& bitmap, std::string damage);
 
   bool Any() const { return !ranges_.empty() || !items_.empty(); }
   // Unparsable ranges first, file by file in the order met, then the rest

@@ -70,6 +70,20 @@ std::vector<DamagedSegment> SegmentsOf(const std::vector<CellAddress>& cells, in
   return {segments.begin(), segments.end()};
 }
 
+void AddCellsNotDescribed(VobSetShortfall& shortfall, const std::vector<CellAddress>& cells,
+                          const VobMap* scanned) {
+  if (scanned == nullptr) {
+    return;
+  }
+  for (const TCellDistances& met : scanned->Cells()) {
+    if (!Described(cells, met)) {
+      shortfall.cellsNotDescribed.push_back(
+          {static_cast<std::uint16_t>(met.vobId), static_cast<std::uint8_t>(met.cellId), 0,
+           static_cast<std::uint32_t>(met.startSector), static_cast<std::uint32_t>(met.endSector)});
+    }
+  }
+}
+
 }  // namespace
 
 VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
@@ -80,10 +94,17 @@ VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
   }
   const std::vector<CellAddress>& cells = CellAddressesOf(entry, domain);
   shortfall.sectorsDescribed = DescribedSectors(cells);
+  const std::vector<std::filesystem::path> files = DomainVobFiles(entry.fileName, domain);
   if (shortfall.sectorsDescribed == 0) {
+    // Nothing described, nothing can be missing; but the files present may
+    // hold cells that an emptied table should have named. A title set
+    // without a header has no tables to compare with.
+    if (entry.HeaderKnown() && !files.empty()) {
+      shortfall.lastFile = files.back();
+      AddCellsNotDescribed(shortfall, cells, scanned);
+    }
     return shortfall;
   }
-  const std::vector<std::filesystem::path> files = DomainVobFiles(entry.fileName, domain);
   for (const std::filesystem::path& file : files) {
     shortfall.sectorsPresent += WholeSectors(file);
   }
@@ -112,16 +133,7 @@ VobSetShortfall FindVobSetShortfall(const IfoEntry& entry, VobDomain domain,
       shortfall.cellsNotFound.push_back(cell);
     }
   }
-  if (scanned != nullptr) {
-    for (const TCellDistances& met : scanned->Cells()) {
-      if (!Described(cells, met)) {
-        shortfall.cellsNotDescribed.push_back({static_cast<std::uint16_t>(met.vobId),
-                                               static_cast<std::uint8_t>(met.cellId), 0,
-                                               static_cast<std::uint32_t>(met.startSector),
-                                               static_cast<std::uint32_t>(met.endSector)});
-      }
-    }
-  }
+  AddCellsNotDescribed(shortfall, cells, scanned);
   return shortfall;
 }
 

@@ -278,7 +278,7 @@ Bytes FirstSequenceOutside() {
 INSTANTIATE_TEST_SUITE_P(
     Damage, WalkTest,
     ::testing::Values(WalkCase{"PointsToItself", UnitBuilder().Add({0, {}, {}}).Build(), 1, false},
-                      WalkCase{"LoopsBack", TwoSequencesPointingBack(), 2, false},
+                      WalkCase{"LoopsBack", TwoSequencesPointingBack(), 2, true},
                       WalkCase{"NextOutsideTheUnit", NextOutsideTheUnit(), 1, true},
                       WalkCase{"ThirteenThousandGrowingSequences", GrowingSequences(), 4096, true},
                       WalkCase{"OperandPastTheEnd", OperandPastTheEnd(), 1, true},

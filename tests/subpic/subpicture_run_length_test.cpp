@@ -12,13 +12,15 @@ namespace {
 using Row = std::vector<std::uint8_t>;
 
 // One field's bytes decoded into a bitmap of `width` columns and the given
-// number of field rows (rows 0, 2, ...); `fill` is the bitmap's value before.
+// number of field rows (rows 0, 2, ...); `fill` is the bitmap's value before;
+// `cut` whether a run reached past the end of its line.
 struct RunCase {
   std::string name;
   std::vector<std::uint8_t> data;
   int width;
   std::uint8_t fill;
   std::vector<Row> rows;
+  bool cut = false;
 };
 
 class RunLengthTest : public ::testing::TestWithParam<RunCase> {};
@@ -27,7 +29,7 @@ TEST_P(RunLengthTest, DecodesTheFieldRows) {
   const RunCase& c = GetParam();
   const int fieldRows = static_cast<int>(c.rows.size());
   SubpictureBitmap bitmap(c.width, fieldRows * 2, c.fill);
-  DecodeSubpictureField(c.data, 0, bitmap);
+  EXPECT_EQ(DecodeSubpictureField(c.data, 0, bitmap), c.cut);
   for (int r = 0; r < fieldRows; ++r) {
     const auto begin = bitmap.pixels.begin() + 2 * r * c.width;
     EXPECT_EQ(Row(begin, begin + c.width), c.rows[static_cast<std::size_t>(r)])
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 10 01, then fourteen zero bits and 11: the rest of the line.
         RunCase{"RunToTheEndOfTheLine", {0x90, 0x00, 0x30}, 7, 0, {{1, 1, 3, 3, 3, 3, 3}}},
         // 11 01 is cut to the two columns; the rest of the byte is skipped.
-        RunCase{"RunCutAtTheLineEnd", {0xDF, 0x5E}, 2, 0, {{1, 1}, {1, 2}}},
+        RunCase{"RunCutAtTheLineEnd", {0xDF, 0x5E}, 2, 0, {{1, 1}, {1, 2}}, true},
         RunCase{"NextLineAtTheNextByte", {0x7F, 0x6F}, 1, 0, {{3}, {2}}},
         // 01 00: one pixel of 0 leaves the 3 that was there.
         RunCase{"ValueZeroIsNotWritten", {0x45}, 2, 3, {{3, 1}}},
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunLengthTest, BottomFieldFillsTheOddRowsAndStopsAtTheLastRow) {
   SubpictureBitmap bitmap(1, 3);
-  DecodeSubpictureField(std::vector<std::uint8_t>{0x5F, 0x6F, 0x7F}, 1, bitmap);
+  EXPECT_FALSE(DecodeSubpictureField(std::vector<std::uint8_t>{0x5F, 0x6F, 0x7F}, 1, bitmap));
   EXPECT_EQ(bitmap.pixels, (std::vector<std::uint8_t>{0, 1, 0}));
 }
 

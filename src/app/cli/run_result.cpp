@@ -33,6 +33,10 @@ std::string_view KindName(DamageKind kind) {
       return "titleSetNotLoaded";
     case DamageKind::SegmentMetAgain:
       return "segmentMetAgain";
+    case DamageKind::IfoTableDamage:
+      return "ifoTableDamage";
+    case DamageKind::SubpictureUnitDamaged:
+      return "subpictureUnitDamaged";
   }
   return "";
 }
