@@ -211,11 +211,13 @@ def from_discs(discs):
                 seen.add(digest)
                 yield "ifo_file", name, data
             continue
-        data = read_start(path, 160 * PACK)
+        # A few VOBUs are enough for the parsers; longer inputs only slow
+        # every execution down.
+        data = read_start(path, 64 * PACK)
         data = data[:len(data) // PACK * PACK]
         if not data or not os.path.basename(path).upper().endswith(("_0.VOB", "_1.VOB")):
             continue
-        yield "pack_run", name, bytes([PACK_RUN_TAKE_ALL]) + data[:64 * PACK]
+        yield "pack_run", name, bytes([PACK_RUN_TAKE_ALL]) + data[:32 * PACK]
         yield "vob_scanner", name, bytes([SCAN_QUICK, 0]) + data
         yield "vob_scanner", name + "_full_split", bytes([SCAN_FULL, 40]) + data
 

@@ -20,8 +20,10 @@
 namespace tarvella {
 namespace {
 
-// The next prefix at or after `from` whose value byte is in the stream.
-std::size_t NextPrefix(std::span<const std::uint8_t> stream, std::size_t from) {
+// The next prefix at or after `from` whose value byte is in the stream. The
+// plain search is the oracle, not under test: it is left out of the coverage
+// instrumentation, whose byte comparisons would cost more than the walk.
+__attribute__((no_sanitize("coverage"))) std::size_t NextPrefix(std::span<const std::uint8_t> stream, std::size_t from) {
   for (std::size_t at = from; at + 3 < stream.size(); ++at) {
     if (stream[at] == 0 && stream[at + 1] == 0 && stream[at + 2] == 1) {
       return at;

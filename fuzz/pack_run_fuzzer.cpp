@@ -45,7 +45,9 @@ class SamplingConsumer final : public PacketConsumer {
   std::uint8_t Sum() const { return sum_; }
 
  private:
-  void Touch(std::span<const std::uint8_t> bytes) {
+  // Not instrumented for coverage: the sum only makes the sanitizer read
+  // every byte, and its comparisons would cost more than the parsing.
+  __attribute__((no_sanitize("coverage"))) void Touch(std::span<const std::uint8_t> bytes) {
     for (const std::uint8_t byte : bytes) {
       sum_ = static_cast<std::uint8_t>(sum_ + byte);
     }

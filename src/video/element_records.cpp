@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/little_endian.h"
+#include "media/read_block_size.h"
 
 namespace tarvella {
 namespace {
@@ -191,11 +192,11 @@ std::optional<VideoInfoRecord> ReadVnfHeader(const std::filesystem::path& file) 
 std::optional<VnfDamage> ReadVnfElements(
     const std::filesystem::path& file, const std::function<void(const ElementRecord&)>& visit,
     const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  in.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
   std::error_code error;
   const auto fileSize = std::filesystem::file_size(file, error);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> block(ReadBlockSize(error ? 0 : fileSize, 1 << 20));
+  in.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
   in.seekg(static_cast<std::streamoff>(kVideoInfoRecordSize));
   ElementRecord firstHeader;
   firstHeader.tag = element_tag::kSequenceHeader;

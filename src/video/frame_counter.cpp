@@ -1,15 +1,14 @@
 #include "video/frame_counter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "video/m2v_headers.h"
 
 namespace tarvella {
 
-FrameCounter::FrameCounter() : marked_(kMarkedPictures, false) {}
-
 void FrameCounter::Reset() {
-  marked_.assign(kMarkedPictures, false);
+  marked_.clear();
   lastMarked_ = -1;
   frames_ = 0;
   fields_ = 0;
@@ -44,8 +43,17 @@ void FrameCounter::AddMpeg2Picture(const PictureFlags& flags, std::uint32_t pict
 }
 
 bool FrameCounter::Marked(std::int64_t number) const {
-  return number >= 0 && number < static_cast<std::int64_t>(kMarkedPictures) &&
+  return number >= 0 && number < static_cast<std::int64_t>(marked_.size()) &&
          marked_[static_cast<std::size_t>(number)];
+}
+
+void FrameCounter::Mark(std::size_t number) {
+  if (number >= marked_.size()) {
+    // Grows in steps, so that a long stream reallocates rarely.
+    marked_.resize(
+        std::min<std::size_t>(std::max(number + 1, marked_.size() * 2), kMarkedPictures));
+  }
+  marked_[number] = true;
 }
 
 void FrameCounter::AddMpeg1Picture(std::uint32_t type, std::uint64_t absoluteNumber) {
@@ -56,7 +64,7 @@ void FrameCounter::AddMpeg1Picture(std::uint32_t type, std::uint64_t absoluteNum
     const auto number = static_cast<std::int64_t>(absoluteNumber);
     if (!Marked(number)) {
       frames_ += 1;
-      marked_[static_cast<std::size_t>(number)] = true;
+      Mark(static_cast<std::size_t>(number));
       lastMarked_ = number;
     } else if (number == lastMarked_) {
       ++repeats_;

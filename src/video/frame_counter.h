@@ -25,8 +25,6 @@ class FrameCounter {
   // Absolute picture numbers from here on are not marked.
   static constexpr std::uint32_t kMarkedPictures = 2'000'000;
 
-  FrameCounter();
-
   void Reset();
 
   void AddMpeg2Picture(const PictureFlags& flags, std::uint32_t pictureStructure);
@@ -46,7 +44,9 @@ class FrameCounter {
  private:
   void Remember(const PictureFlags& flags);
   bool Marked(std::int64_t number) const;
+  void Mark(std::size_t number);
 
+  // Grows to the highest number marked: MPEG-2 walks never need it.
   std::vector<bool> marked_;
   std::int64_t lastMarked_ = -1;
   double frames_ = 0;

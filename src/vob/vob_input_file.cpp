@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "media/read_block_size.h"
 #include "vob/vob_exception.h"
 
 namespace tarvella {
@@ -29,9 +30,7 @@ bool SeekTo(std::FILE* file, std::uint64_t offset) {
 
 VobInputFile::VobInputFile(const std::filesystem::path& file, ReadErrorHandler onReadError,
                            std::size_t packsPerBlock)
-    : fileName_(file),
-      onReadError_(std::move(onReadError)),
-      block_(std::max<std::size_t>(packsPerBlock, 1) * kPackSize) {
+    : fileName_(file), onReadError_(std::move(onReadError)) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) {
     throw EVOBException(kVobOpenErrorMessage);
@@ -41,6 +40,8 @@ VobInputFile::VobInputFile(const std::filesystem::path& file, ReadErrorHandler o
   if (file_ == nullptr || error) {
     throw EVOBException(kVobOpenErrorMessage);
   }
+  block_.resize(
+      ReadBlockSize(size_, std::max<std::size_t>(packsPerBlock, 1) * kPackSize, kPackSize));
   // The blocks are the buffer: the stream's own would only copy twice.
   std::setvbuf(file_, nullptr, _IONBF, 0);
 }
