@@ -260,18 +260,27 @@ TTimeCode TIFOData::CellPlaybackTime(std::uint32_t vobId, std::uint32_t cellId) 
   return CellPlaybackTimeOf(DomainPgcs(), domain_, vobId, cellId);
 }
 
+// The damage lies in the cell of the last navigation pack read.
+std::optional<DamagedSegment> TIFOData::CurrentSegment() const {
+  if (state_ == nullptr || state_->NavVobID == 0) {
+    return std::nullopt;
+  }
+  return DamagedSegment{static_cast<int>(entryIndex_), domain_, state_->NavVobID,
+                        state_->NavCellID};
+}
+
 void TIFOData::DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
                               std::uint64_t last) {
-  if (context_.damage == nullptr) {
-    return;
+  if (context_.damage != nullptr) {
+    context_.damage->UnparsableSectors(file, first, last, CurrentSegment());
   }
-  // The damage lies in the cell of the last navigation pack read.
-  std::optional<DamagedSegment> segment;
-  if (state_ != nullptr && state_->NavVobID != 0) {
-    segment =
-        DamagedSegment{static_cast<int>(entryIndex_), domain_, state_->NavVobID, state_->NavCellID};
+}
+
+void TIFOData::UnreadSectors(const std::filesystem::path& file, std::uint64_t first,
+                             std::uint64_t last) {
+  if (context_.damage != nullptr) {
+    context_.damage->UnreadSectors(file, first, last, CurrentSegment());
   }
-  context_.damage->UnparsableSectors(file, first, last, segment);
 }
 
 void TIFOData::ExtensionStartCode(PackParseState& state) {

@@ -99,9 +99,12 @@ class TIFOData final : public PacketConsumer {
   void TimesStep(PackParseState& state) override;
   void DamagedSectors(const std::filesystem::path& file, std::uint64_t first,
                       std::uint64_t last) override;
+  void UnreadSectors(const std::filesystem::path& file, std::uint64_t first,
+                     std::uint64_t last) override;
   void ExtensionStartCode(PackParseState& state) override;
 
  private:
+  std::optional<DamagedSegment> CurrentSegment() const;
   const TPGCList& DomainPgcs() const {
     return domain_ == VobDomain::Menus ? menuPgcs_ : titlePgcs_;
   }

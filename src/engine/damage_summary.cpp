@@ -139,6 +139,9 @@ std::string DamageItemText(const DamageItem& item) {
           "{}: its subpicture unit is damaged ({}); the bitmap holds what could be "
           "decoded.",
           file, item.detail);
+    case DamageKind::UnreadSectors:
+      return fmt::format("{}: a read error ended the file; its {} were not read{}", file,
+                         SectorsText(item), segments);
   }
   return file;
 }

@@ -40,7 +40,7 @@ std::size_t PackParser::ReadPack(VobInputFile& file) {
     if (file.ReadFailed()) {
       Warn("Read error while demux file: " + file.FileName().string() + "!");
       if (sector < sectors) {
-        consumer_.DamagedSectors(file.FileName(), sector, sectors - 1);
+        consumer_.UnreadSectors(file.FileName(), sector, sectors - 1);
       }
     }
     return 0;

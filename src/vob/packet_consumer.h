@@ -70,9 +70,14 @@ class PacketConsumer {
   virtual void ExtensionStartCode(PackParseState& /*state*/) {}
 
   // Sectors `first` to `last` of `file` could not be parsed (garbled packs,
-  // a pack cut off by the end of the file) or read; once per pack.
+  // a pack cut off by the end of the file); once per pack.
   virtual void DamagedSectors(const std::filesystem::path& /*file*/, std::uint64_t /*first*/,
                               std::uint64_t /*last*/) {}
+
+  // A read error given up at sector `first` ended `file` there: sectors
+  // `first` to `last`, its end, were not read.
+  virtual void UnreadSectors(const std::filesystem::path& /*file*/, std::uint64_t /*first*/,
+                             std::uint64_t /*last*/) {}
 };
 
 }  // namespace tarvella

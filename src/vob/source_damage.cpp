@@ -56,6 +56,16 @@ void SourceDamage::UnreadableFile(const std::filesystem::path& file, std::string
   items_.push_back({DamageKind::UnreadableFile, file, std::nullopt, {}, std::move(reason)});
 }
 
+void SourceDamage::UnreadSectors(const std::filesystem::path& file, std::uint64_t first,
+                                 std::uint64_t last, std::optional<DamagedSegment> segment) {
+  std::vector<DamagedSegment> segments;
+  if (segment) {
+    segments.push_back(*segment);
+  }
+  items_.push_back({DamageKind::UnreadSectors, file, std::pair{first, last}, std::move(segments),
+                    std::string()});
+}
+
 void SourceDamage::SegmentMetAgain(const std::filesystem::path& outputFile, DamagedSegment segment,
                                    std::string whatBecameOfIt) {
   items_.push_back({DamageKind::SegmentMetAgain,

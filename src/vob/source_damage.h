@@ -36,6 +36,7 @@ enum class DamageKind {
   SegmentMetAgain,        // a segment's stream file met again after another segment
   IfoTableDamage,         // a table of an IFO (or of the BUP that stood in) damaged or implausible
   SubpictureUnitDamaged,  // a subpicture unit whose bitmap holds what could be decoded
+  UnreadSectors,          // sectors a read error ended the file at, to its end
 };
 
 // One entry of the damage summary at the end of a run.
@@ -73,6 +74,9 @@ class SourceDamage {
   void MissingFile(const std::filesystem::path& file, std::string reason,
                    std::vector<DamagedSegment> segments);
   void UnreadableFile(const std::filesystem::path& file, std::string reason);
+  // A read error the user gave up at sector `first` ended `file` there.
+  void UnreadSectors(const std::filesystem::path& file, std::uint64_t first, std::uint64_t last,
+                     std::optional<DamagedSegment> segment);
   void SegmentMetAgain(const std::filesystem::path& outputFile, DamagedSegment segment,
                        std::string whatBecameOfIt);
   void DamagedSubpictureUnit(const std::filesystem::path& bitmap, std::string damage);

@@ -80,6 +80,14 @@ bool VobInputFile::FillBlock() {
       if (std::ferror(file_) == 0) {
         return blockBytes_ > 0;
       }
+      // The packs before a bad sector were read: they are handed out, and
+      // the next block starts at the bad sector, where the error is met
+      // again and reported with the sector it is in.
+      blockBytes_ -= blockBytes_ % kPackSize;
+      if (blockBytes_ > 0) {
+        std::clearerr(file_);
+        return true;
+      }
     }
     std::clearerr(file_);
     if (!onReadError_ || !onReadError_(fileName_)) {

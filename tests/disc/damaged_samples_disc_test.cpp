@@ -5,6 +5,7 @@
 // something was converted and 1 when the disc cannot be opened, and its
 // damage summary must name what is damaged.
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,17 +51,8 @@ std::string FileText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs `tarvella convert` in a child process; what it writes to stderr
-// comes back through a file.
-ChildRun ConvertInChild(const ConvertOptions& options, const fs::path& errFile) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunConvert(options, out, err);
-    std::ofstream(errFile, std::ios::binary) << err.str();
-    std::_Exit(status);
-  }
+// Waits for `child` until the time limit, then kills it.
+ChildRun WaitForChild(pid_t child, const fs::path& errFile) {
   ChildRun run;
   if (child < 0) {
     ADD_FAILURE() << "fork failed";
@@ -84,6 +76,20 @@ ChildRun ConvertInChild(const ConvertOptions& options, const fs::path& errFile) 
   }
   run.err = FileText(errFile);
   return run;
+}
+
+// Runs `tarvella convert` in a child process; what it writes to stderr
+// comes back through a file.
+ChildRun ConvertInChild(const ConvertOptions& options, const fs::path& errFile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunConvert(options, out, err);
+    std::ofstream(errFile, std::ios::binary) << err.str();
+    std::_Exit(status);
+  }
+  return WaitForChild(child, errFile);
 }
 
 std::vector<nlohmann::json> JsonRecords(const fs::path& jsonLog) {
@@ -242,6 +248,108 @@ INSTANTIATE_TEST_SUITE_P(
              UnitDamage("t01_v001c003_20_0003.bmp", "its size exceeds the bytes read")}},
         DamagedSample{"unreadable_vob", kExitSuccess, {"VTS_01_1.VOB is a folder " + kSegments}}),
     [](const ::testing::TestParamInfo<DamagedSample>& param) { return param.param.disc; });
+
+// A sector no read gets past, as on a scratched disc: the program itself runs
+// in the child with a library in LD_PRELOAD that fails every read reaching
+// byte `badByte` ("FILE:OFFSET") of the named file.
+ChildRun ConvertWithReadError(const fs::path& source, const fs::path& destination,
+                              const fs::path& jsonLog, const std::string& badByte,
+                              const fs::path& errFile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("TARVELLA_READ_ERROR", badByte.c_str(), 1);
+    setenv("LD_PRELOAD", TARVELLA_READ_ERROR_SHIM, 1);
+    // The sanitizer build's runtime asks to be loaded first; the library
+    // only wraps fread, ferror, clearerr and fclose, which it passes on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(err, STDERR_FILENO);
+    dup2(null, STDOUT_FILENO);
+    execl(TARVELLA_CLI_BINARY, "tarvella", "convert", source.c_str(), destination.c_str(),
+          "--json-log", jsonLog.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  return WaitForChild(child, errFile);
+}
+
+struct ReadErrorSample {
+  const char* name;
+  const char* badByte;
+  std::vector<std::string> summary;
+};
+
+void PrintTo(const ReadErrorSample& sample, std::ostream* out) {
+  *out << sample.name;
+}
+
+class ReadErrorSampleTest : public ::testing::TestWithParam<ReadErrorSample> {
+ protected:
+  ConfigFolder config_;
+  RuntimeFolder runtime_;
+  ScratchFolder out_;
+};
+
+// Unattended, a read error is given up at once: the file ends at the bad
+// sector. Everything before it is converted as from the intact disc, so the
+// stream files are the intact ones or their beginnings.
+TEST_P(ReadErrorSampleTest, EndsTheFileAtTheBadSectorAndKeepsWhatCameBefore) {
+  const ReadErrorSample& sample = GetParam();
+  const fs::path jsonLog = out_.path() / "project.jsonl";
+  const ChildRun run = ConvertWithReadError(TestDiscFolder("pal_4x3"), out_.path() / "project",
+                                            jsonLog, sample.badByte, out_.path() / "project.err");
+  ASSERT_TRUE(run.ended) << "still running after " << kTimeLimit.count() << " s";
+  ASSERT_FALSE(run.signal) << "killed by signal " << *run.signal << "\n" << run.err;
+  ASSERT_EQ(run.exitStatus, kExitSuccess) << run.err;
+
+  const std::vector<nlohmann::json> records = JsonRecords(jsonLog);
+  ASSERT_FALSE(records.empty());
+  const nlohmann::json& result = records.back().at("result");
+  EXPECT_TRUE(result.at("sourceDamaged").get<bool>());
+  std::vector<std::string> summary;
+  for (const nlohmann::json& item : result.at("damage")) {
+    summary.push_back(item.at("text"));
+  }
+  EXPECT_EQ(summary, sample.summary);
+
+  const ChildRun intact = ConvertInChild({.source = TestDiscFolder("pal_4x3"),
+                                          .destination = out_.path() / "intact",
+                                          .jsonLog = out_.path() / "intact.jsonl"},
+                                         out_.path() / "intact.err");
+  ASSERT_EQ(intact.exitStatus, kExitSuccess) << intact.err;
+  const auto intactFiles = StreamFiles(out_.path() / "intact");
+  for (const auto& [name, bytes] : StreamFiles(out_.path() / "project")) {
+    const auto found = intactFiles.find(name);
+    ASSERT_NE(found, intactFiles.end()) << name;
+    EXPECT_TRUE(found->second.starts_with(bytes)) << name << " is not the intact file's beginning";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ReadErrorSampleTest,
+    ::testing::Values(
+        ReadErrorSample{"menu_vob",
+                        "VIDEO_TS.VOB:20480",
+                        {"VIDEO_TS.VOB: a read error ended the file; its sectors 10-81 were not "
+                         "read (VobID 1 CellID 1)"}},
+        // The quick scan jumps over the sector; the demultiplexer meets it
+        // in the middle of its first block of the file.
+        ReadErrorSample{"title_vob_cell_2",
+                        "VTS_01_1.VOB:872448",
+                        {"VTS_01_1.VOB: a read error ended the file; its sectors 426-1107 were "
+                         "not read (VobID 1 CellID 2)"}},
+        // The first sector: the scan fails too, and finds none of the cells.
+        ReadErrorSample{"title_vob_first_sector",
+                        "VTS_01_1.VOB:0",
+                        {"VTS_01_1.VOB: a read error ended the file; its sectors 0-1107 were not "
+                         "read",
+                         "VTS_01_1.VOB: cells the IFO describes were not found in the VOB set "
+                         "(VobID 1 CellID 1, VobID 1 CellID 2, VobID 1 CellID 3, VobID 1 CellID "
+                         "4)"}}),
+    [](const ::testing::TestParamInfo<ReadErrorSample>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace tarvella::testing

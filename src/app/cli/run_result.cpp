@@ -37,6 +37,8 @@ std::string_view KindName(DamageKind kind) {
       return "ifoTableDamage";
     case DamageKind::SubpictureUnitDamaged:
       return "subpictureUnitDamaged";
+    case DamageKind::UnreadSectors:
+      return "unreadSectors";
   }
   return "";
 }
