@@ -14,11 +14,11 @@ namespace tarvella {
 namespace {
 
 // A key of this test's own under HKEY_CURRENT_USER, never the program's:
-// the user's settings stay as they are.
+// the user's settings stay as they are, and the key goes with the test.
 class RegistrySettingsStoreTest : public ::testing::Test {
  protected:
   RegistrySettingsStoreTest()
-      : root_("Software\\Tarvella tests\\" + std::to_string(GetCurrentProcessId())) {}
+      : root_("Software\\Tarvella test " + std::to_string(GetCurrentProcessId())) {}
   ~RegistrySettingsStoreTest() override { store_.DeleteKey(root_); }
 
   std::string Path(const std::string& below) const { return root_ + "\\" + below; }
