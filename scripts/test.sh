@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds into build/ and runs
-# every test; then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-sanitize/ and runs every test there,
-# so that a parser reading outside its data fails the run. Run as root, it
-# also runs the tests that need an unprivileged user as one. Last, it builds
-# the fuzz targets with Clang into build-fuzz/ and runs each for a few
-# seconds from its seeds. Exits non-zero on any failure.
+# every test; then cross-compiles for Windows into build-windows/ and runs
+# the unit tests and a conversion there under Wine. Next it builds again with
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ and
+# runs every test there, so that a parser reading outside its data fails the
+# run. Run as root, it also runs the tests that need an unprivileged user as
+# one. Last, it builds the fuzz targets with Clang into build-fuzz/ and runs
+# each for a few seconds from its seeds. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
@@ -69,10 +70,35 @@ run_fuzz_smoke() {
   done
 }
 
+# Cross-compiles tarvella and core_tests for Windows with MinGW-w64 into
+# build-windows/ and runs them under Wine: the unit tests (the registry
+# settings store and Windows paths among them) and the command line's tests
+# through CTest, then conversions of test discs compared byte for byte with
+# the Linux build's. Needs the discs the normal build authored. Wine keeps
+# its prefix (its registry and drive C:) in the build tree.
+run_windows_build() (
+  local tree="$root/build-windows"
+  # Lightly optimised and without debug information: this build is checked,
+  # not shipped, and compiles in half the time of an optimised one with it.
+  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTARVELLA_BUILD_GUI=OFF
+  cmake --build "$tree" -j2 --target tarvella core_tests
+  # No display, no downloads of Wine's .NET and HTML engines, no debug noise.
+  export WINEPREFIX="$tree/wineprefix" WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i
+  fi
+  ctest --test-dir "$tree" --output-on-failure
+  # pal_4x3 has menus and subtitles, ntsc_16x9 LPCM audio turned into WAV.
+  "$root/scripts/compare_windows_convert.sh" "$tree/bin/tarvella.exe" "$root/build/bin/tarvella" \
+    "$root/build/tests/fixtures/discs/pal_4x3" "$root/build/tests/fixtures/discs/ntsc_16x9"
+)
+
 tarvella_install_missing "${TARVELLA_BUILD_PACKAGES[@]}" "${TARVELLA_TEST_PACKAGES[@]}"
 tarvella_configure_and_build "$root"
 ctest --test-dir "$root/build" --output-on-failure -j2
 run_unprivileged_tests "$root/build/bin/core_tests"
+run_windows_build
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVELLA_SANITIZE=ON
 cmake --build "$root/build-sanitize" -j2

@@ -3,6 +3,13 @@
 #include <chrono>
 #include <system_error>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace tarvella {
 namespace {
 
@@ -21,9 +28,21 @@ std::uint64_t ToWindowsFileTime(std::filesystem::file_time_type time) {
 }
 
 std::uint64_t LastWriteFileTime(const std::filesystem::path& file) {
+#ifdef _WIN32
+  // The system's own time in its full 100 ns steps: the C runtime's stat,
+  // which std::filesystem reads on Windows, keeps whole seconds only, and a
+  // video rewritten within the second would match its old cache.
+  WIN32_FILE_ATTRIBUTE_DATA facts{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &facts)) {
+    return 0;
+  }
+  return (std::uint64_t{facts.ftLastWriteTime.dwHighDateTime} << 32) |
+         facts.ftLastWriteTime.dwLowDateTime;
+#else
   std::error_code error;
   const auto time = std::filesystem::last_write_time(file, error);
   return error ? 0 : ToWindowsFileTime(time);
+#endif
 }
 
 }  // namespace tarvella

@@ -44,10 +44,14 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 std::optional<std::filesystem::path> FindEntryIgnoringCase(const std::filesystem::path& folder,
                                                            std::string_view name, EntryKind kind) {
+#ifndef _WIN32
+  // Where names keep their case, the exact name needs no listing. Windows
+  // opens any case of a name, so only the listing tells the entry's own name.
   const std::filesystem::path exact = folder / name;
   if (IsKind(exact, kind)) {
     return exact;
   }
+#endif
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {

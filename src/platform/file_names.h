@@ -23,9 +23,9 @@ std::filesystem::path WithExtension(std::filesystem::path file, std::string_view
 
 enum class EntryKind { File, Folder };
 
-// The entry of `folder` called `name` in any case: the exact name first,
-// else the first listed entry whose name differs only in case. Nothing when
-// there is none of that kind.
+// The entry of `folder` called `name` in any case, under its own name: the
+// exact name first, else the first listed entry whose name differs only in
+// case. Nothing when there is none of that kind.
 std::optional<std::filesystem::path> FindEntryIgnoringCase(const std::filesystem::path& folder,
                                                            std::string_view name, EntryKind kind);
 

@@ -3,8 +3,13 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <process.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+
+#include "platform/wide_text.h"
+#include "platform/windows_command_line.h"
 #elif defined(__APPLE__)
 #include <mach-o/dyld.h>
 #include <spawn.h>
@@ -25,6 +30,32 @@ namespace tarvella {
 
 namespace {
 
+#ifdef _WIN32
+// Windows passes a new process one command line, not a list: the arguments
+// are quoted so that the program splits it back into the same list, blanks
+// in paths included. The wide form keeps names outside the ANSI code page.
+// A quiet run gets no console, so nothing it prints shows.
+bool Spawn(const std::vector<std::string>& arguments, bool wait) {
+  std::wstring commandLine = Widen(WindowsCommandLine(arguments));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const DWORD flags = wait ? CREATE_NO_WINDOW : 0;
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  bool succeeded = true;
+  if (wait) {
+    DWORD exitCode = 1;
+    succeeded = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(process.hProcess, &exitCode) && exitCode == 0;
+  }
+  CloseHandle(process.hProcess);
+  return succeeded;
+}
+#else
 struct Arguments {
   explicit Arguments(const std::vector<std::string>& arguments) : copies(arguments) {
     for (std::string& argument : copies) {
@@ -35,6 +66,7 @@ struct Arguments {
   std::vector<std::string> copies;
   std::vector<char*> argv;
 };
+#endif
 
 }  // namespace
 
@@ -42,10 +74,10 @@ bool StartProgram(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     return false;
   }
-  Arguments list(arguments);
 #ifdef _WIN32
-  return _spawnv(_P_NOWAIT, list.argv[0], list.argv.data()) != -1;
+  return Spawn(arguments, /*wait=*/false);
 #else
+  Arguments list(arguments);
   pid_t child = 0;
   if (posix_spawn(&child, list.argv[0], nullptr, nullptr, list.argv.data(), environ) != 0) {
     return false;
@@ -63,13 +95,11 @@ bool RunProgramQuietly(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     return false;
   }
+#ifdef _WIN32
+  return Spawn(arguments, /*wait=*/true);
+#else
   Arguments list(arguments);
   std::vector<char*>& argv = list.argv;
-#ifdef _WIN32
-  // The console of a windows program is not where anyone looks: nothing to
-  // silence there.
-  return _spawnvp(_P_WAIT, argv[0], argv.data()) == 0;
-#else
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

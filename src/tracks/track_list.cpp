@@ -11,10 +11,10 @@ namespace {
 
 constexpr int kFirstSubStream = 0x20;
 
-// A file without its extension and in one case: paths compare as on the
-// Windows file systems the projects are made for.
+// A file without its extension, in one case and with one kind of slash:
+// paths compare as on the Windows file systems the projects are made for.
 std::string FileKey(std::filesystem::path file) {
-  return UpperCase(file.replace_extension().string());
+  return UpperCase(file.replace_extension().make_preferred().string());
 }
 
 }  // namespace

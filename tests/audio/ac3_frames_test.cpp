@@ -1,7 +1,9 @@
 #include "audio/ac3_frames.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -237,6 +239,9 @@ TEST(AC3HeaderCorrection, LeavesTheFileAloneWhenTheCopyCannotBeMade) {
   EXPECT_EQ(ReadFile(folder.path() / "stream.ac3.tmp" / "inside"), Junk(3));
 }
 
+// Windows keeps no permission bits: a folder's read-only attribute does not
+// stop anyone making files in it.
+#ifndef _WIN32
 TEST(AC3HeaderCorrection, LeavesTheFileAloneInAReadOnlyFolder) {
   if (geteuid() == 0) {
     GTEST_SKIP() << "a read-only folder does not stop root";
@@ -254,6 +259,7 @@ TEST(AC3HeaderCorrection, LeavesTheFileAloneInAReadOnlyFolder) {
   EXPECT_EQ(ReadFile(file), before);
   EXPECT_FALSE(fs::exists(sub / "stream.ac3.tmp"));
 }
+#endif
 
 }  // namespace
 }  // namespace tarvella

@@ -10,11 +10,13 @@
 #include "platform/memory_settings_store.h"
 #include "platform/native_path.h"
 #include "support/fake_drive_roots.h"
+#include "support/native_text.h"
 
 namespace tarvella {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Native;
 
 constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
 
@@ -56,7 +58,7 @@ TEST(ProjectEditingTest, AnAddedProjectTakesTheTemplateAsItIs) {
   };
   const Case cases[] = {
       {0, WithTrailingSeparator("/out/Template"), {"/out/One/"}},
-      {1, "/big/Film/", {"/out/One/", "/big/Film/"}},
+      {1, Native("/big/Film/"), {"/out/One/", Native("/big/Film/")}},
   };
   for (const Case& c : cases) {
     MemorySettingsStore store;
@@ -103,11 +105,11 @@ TEST(ProjectEditingTest, ANewSourceMovesAnAutomaticDestinationAlong) {
   const fs::path moved = "/discs/Sequel/video_ts/video_ts.ifo";
   EXPECT_FALSE(ChangeProjectSource(list, 0, store, moved, Roots()));
   EXPECT_EQ(list.at(0).label, "Sequel");
-  EXPECT_EQ(list.at(0).destinationFolder, "/big/Sequel/");
+  EXPECT_EQ(list.at(0).destinationFolder, Native("/big/Sequel/"));
   ProjectRecord stored;
   ReadProjectRecord(store, ProjectRecordKey(list.at(0).number), stored, true);
   EXPECT_EQ(stored.openPath, moved.string());
-  EXPECT_EQ(stored.options.LastOpenProjectPath, "/big/Sequel/");
+  EXPECT_EQ(stored.options.LastOpenProjectPath, Native("/big/Sequel/"));
 
   // The other project's disc: its destination is taken.
   const auto refused =

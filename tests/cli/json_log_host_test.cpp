@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -82,6 +83,37 @@ TEST(JsonLogLineTest, LocalTimeIsIso8601WithMillisecondsAndOffset) {
   EXPECT_TRUE(std::regex_match(LocalIsoTime(),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
       << LocalIsoTime();
+}
+
+TEST(JsonLogLineTest, OffsetFromUtcAcrossDayAndYearEnds) {
+  struct Case {
+    const char* name;
+    int localYear, localDay, localHour, localMinute;
+    int utcYear, utcDay, utcHour, utcMinute;
+    const char* offset;
+  };
+  const Case cases[] = {
+      {"same day east", 126, 40, 14, 5, 126, 40, 13, 5, "+01:00"},
+      {"UTC", 126, 40, 13, 5, 126, 40, 13, 5, "+00:00"},
+      {"half hour west", 126, 40, 9, 35, 126, 40, 13, 5, "-03:30"},
+      {"next day east", 126, 41, 0, 30, 126, 40, 22, 30, "+02:00"},
+      {"new year east", 127, 0, 8, 0, 126, 364, 23, 0, "+09:00"},
+      {"old year west", 126, 364, 19, 0, 127, 0, 3, 0, "-08:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::tm local{};
+    local.tm_year = c.localYear;
+    local.tm_yday = c.localDay;
+    local.tm_hour = c.localHour;
+    local.tm_min = c.localMinute;
+    std::tm utc{};
+    utc.tm_year = c.utcYear;
+    utc.tm_yday = c.utcDay;
+    utc.tm_hour = c.utcHour;
+    utc.tm_min = c.utcMinute;
+    EXPECT_EQ(IsoOffset(local, utc), c.offset);
+  }
 }
 
 TEST(JsonLogHostTest, WritesEachLineMessageAndQuestionAndHandsEverythingOn) {

@@ -10,9 +10,11 @@
 #include "engine/disc_open.h"
 #include "ifo_image.h"
 #include "media/frame_rate.h"
+#include "platform/file_names.h"
 #include "recording_log.h"
 #include "settings/settings_record.h"
 #include "support/fake_drive_roots.h"
+#include "support/native_text.h"
 #include "support/scratch_folder.h"
 
 namespace tarvella {
@@ -71,8 +73,8 @@ TEST_F(IfoLoaderTest, LoadsTheVmgAndEveryTitleSet) {
   EXPECT_TRUE(log.Warnings().empty());
   ASSERT_EQ(log.lines.size(), 3u);
   // The path as it is: in upper case it would name a file that does not
-  // exist on a case-sensitive file system.
-  EXPECT_EQ(log.lines[0].text, "Load IFO File: " + File("VIDEO_TS.IFO").string());
+  // exist on a case-sensitive file system. Windows shows it in upper case.
+  EXPECT_EQ(log.lines[0].text, "Load IFO File: " + PathAsShown(File("VIDEO_TS.IFO")));
   EXPECT_EQ(log.lines[0].colour, colours::kDarkBlue);
   EXPECT_EQ(statuses, log.Texts());
 }
@@ -265,7 +267,8 @@ TEST_F(OpenDiscTest, ChoosesTheDestinationAndReportsTheDisc) {
   const std::string source = (File("VIDEO_TS.IFO").parent_path() / "").string();
   EXPECT_EQ(settings.LastOpenPath, source);
   const std::string expected =
-      (std::filesystem::path("/big/") / File("x").parent_path().filename() / "").string();
+      (std::filesystem::path(testing::Native("/big/")) / File("x").parent_path().filename() / "")
+          .string();
   EXPECT_EQ(settings.LastOpenProjectPath, expected);
   EXPECT_EQ(settings.FolderHistory, (std::vector<std::string>{"/big/Other/", expected}));
   EXPECT_EQ(reloads, 1);

@@ -4,17 +4,15 @@
 
 #include "platform/native_path.h"
 #include "support/fake_drive_roots.h"
+#include "support/native_text.h"
 
 namespace tarvella {
 namespace {
 
 using testing::FakeDriveRoots;
+using testing::Native;
 
 constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
-
-std::string Native(const std::string& generic) {
-  return std::filesystem::path(generic).make_preferred().string();
-}
 
 TEST(ProjectNameFromSourceTest, NamesTheDiscFolder) {
   const struct {

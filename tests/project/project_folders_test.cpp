@@ -120,6 +120,8 @@ TEST_F(CleanupTest, DeleteProjectTreeRemovesTheProjectAndNothingElse) {
                                             "log.txt", "notes.txt"}));
 }
 
+// Symbolic links on Windows need a privilege that ordinary users lack.
+#ifndef _WIN32
 TEST_F(CleanupTest, DeleteTreeRemovesLinksButNotWhatTheyPointTo) {
   testing::ScratchFolder outside;
   Touch(outside.path() / "precious" / "keep.m2v");
@@ -144,6 +146,8 @@ TEST_F(CleanupTest, DeleteTreeOfALinkRemovesOnlyTheLink) {
   EXPECT_TRUE(fs::exists(outside.path() / "keep.m2v"));
 }
 
+#endif
+
 TEST_F(CleanupTest, DeleteTreeOfAMissingFolderReportsNothingRemoved) {
   EXPECT_FALSE(DeleteTree(Project() / "VMG"));
 }
@@ -159,8 +163,10 @@ TEST_F(CleanupTest, RootsAreNeverDeleted) {
                                Project() / ".." / ".." / ".." / ".." / ".." / ".."}) {
     EXPECT_TRUE(IsFileSystemRoot(root)) << root;
   }
+#ifndef _WIN32
   fs::create_directory_symlink("/", Project() / "root link");
   EXPECT_TRUE(IsFileSystemRoot(Project() / "root link" / "tmp" / ".."));
+#endif
   EXPECT_FALSE(IsFileSystemRoot(Project()));
   EXPECT_FALSE(IsFileSystemRoot("/tmp"));
 }

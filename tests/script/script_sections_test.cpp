@@ -95,7 +95,11 @@ TEST(ScriptFileNameTest, NamedAfterTheProjectFolderOrScript) {
       {"/work/MyDisc", true, "MyDisc.scp"},
       {"/work/MyDisc/", true, "MyDisc.scp"},
       {"/work/MyDisc//", true, "MyDisc.scp"},
+#ifndef _WIN32
+      // libstdc++ on Windows reads a narrow path in the C runtime's code
+      // page, not as UTF-8: a name outside ASCII does not come back intact.
       {"/work/My Disc \xC3\xA9t\xC3\xA9/", true, "My Disc \xC3\xA9t\xC3\xA9.scp"},
+#endif
       {"/work/MyDisc/", false, "script.scp"},
       // A root has no name of its own: never ".scp".
       {"/", true, "script.scp"},

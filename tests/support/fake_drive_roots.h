@@ -22,10 +22,11 @@ class FakeDriveRoots final : public DriveRoots {
   // Optical volume label per source folder.
   std::map<std::filesystem::path, std::string> labels;
 
+  // In the system's own form, as the real roots are ("C:\\" on Windows).
   std::vector<std::filesystem::path> FixedRoots() const override {
     std::vector<std::filesystem::path> paths;
     for (const Root& root : roots) {
-      paths.push_back(root.path);
+      paths.push_back(std::filesystem::path(root.path).make_preferred());
     }
     return paths;
   }

@@ -33,12 +33,16 @@ TEST(VobFileProblemTest, NamesWhatStandsWhereTheFileShouldBe) {
       {"empty file", [](const fs::path& file) { WriteBytes(file, 0); }, ""},
       {"nothing", [](const fs::path&) {}, "is missing"},
       {"folder", [](const fs::path& file) { fs::create_directory(file); }, "is a folder"},
+#ifndef _WIN32
+      // Windows has no named pipes in its file system, and symbolic links
+      // there need a privilege that ordinary users lack.
       {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
        "is not a regular file"},
       {"link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); },
        "is a symbolic link that loops"},
       {"link to nothing", [](const fs::path& file) { fs::create_symlink("gone.VOB", file); },
        "is a symbolic link to nothing"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/cli/progress_display.h"
@@ -111,17 +112,25 @@ std::string JsonLogLine(const LogLine& line, std::string_view time) {
   return RecordLine(object);
 }
 
+// Reckoned from the two times rather than taken from strftime's %z, which
+// the Windows C runtime fills with the zone's name.
+std::string IsoOffset(const std::tm& local, const std::tm& utc) {
+  // The two dates lie at most a day apart, though maybe in different years.
+  const int days =
+      local.tm_year != utc.tm_year ? local.tm_year - utc.tm_year : local.tm_yday - utc.tm_yday;
+  const int minutes = (days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min;
+  const int distance = std::abs(minutes);
+  return fmt::format("{}{:02}:{:02}", minutes < 0 ? '-' : '+', distance / 60, distance % 60);
+}
+
 std::string LocalIsoTime() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto milliseconds =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   const std::tm local = fmt::localtime(seconds);
-  // %z gives +hhmm; ISO 8601 wants +hh:mm.
-  const std::string offset = fmt::format("{:%z}", local);
-  const std::string isoOffset =
-      offset.size() == 5 ? offset.substr(0, 3) + ":" + offset.substr(3) : offset;
-  return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}{}", local, milliseconds, isoOffset);
+  return fmt::format("{:%Y-%m-%dT%H:%M:%S}.{:03}{}", local, milliseconds,
+                     IsoOffset(local, fmt::gmtime(seconds)));
 }
 
 JsonLogHost::JsonLogHost(Host& inner, std::ostream& file, Clock clock, SteadyClock steady)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -35,6 +36,10 @@ std::string_view AnswerName(AskAnswer answer);
 // Local wall-clock time in ISO 8601 with milliseconds and the offset from
 // UTC ("2026-12-13T14:05:09.120+01:00").
 std::string LocalIsoTime();
+
+// How far the local time of a moment lies from its UTC time, as ISO 8601
+// writes it ("+01:00", "-03:30").
+std::string IsoOffset(const std::tm& local, const std::tm& utc);
 
 // Hands everything on to the host it wraps and writes to `file`, one JSON
 // object per line: every log line that reaches the log list, every message
