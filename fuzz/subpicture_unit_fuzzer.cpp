@@ -41,8 +41,10 @@ FuzzedCall SelectOptions(std::uint8_t selector) {
 }
 
 // What any unit, however damaged, must yield: a display area no larger
-// than the plane, whose 2-bit pixels fill it, inside a whole DVD frame.
-void CheckShape(const DecodedSubpictureFrame& decoded) {
+// than the plane, whose 2-bit pixels fill it, inside a whole DVD frame. The
+// check is not instrumented for coverage: its loop over every pixel would
+// cost more than the decoding.
+__attribute__((no_sanitize("coverage"))) void CheckShape(const DecodedSubpictureFrame& decoded) {
   const SubpictureBitmap& picture = decoded.unit.picture;
   if (picture.width < 0 || picture.height < 0 || picture.width > kMaxSubpictureWidth ||
       picture.height > kMaxSubpictureHeight ||
@@ -65,7 +67,10 @@ void CheckShape(const DecodedSubpictureFrame& decoded) {
   }
 }
 
-// The run's encoder against the whole frame, in both formats.
+// The run's encoder against the whole frame, in both formats. Encoding a
+// frame costs a hundred times the decoding, and the encoders have a target
+// of their own (bitmap_rle): one input in 64, chosen by its length so
+// that a finding replays from its file, takes this check.
 void CheckBitmapFile(const DecodedSubpictureFrame& decoded) {
   if (!decoded.frame) {
     return;
@@ -97,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       DecodeUnitToFrame(std::span(data + 1, size - 1), call.videoHeight, call.skipBitmap,
                         call.options, log, "fuzzed unit");
   CheckShape(decoded);
-  CheckBitmapFile(decoded);
+  if (size % 64 == 0) {
+    CheckBitmapFile(decoded);
+  }
   return 0;
 }
