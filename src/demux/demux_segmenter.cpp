@@ -165,6 +165,15 @@ void DemuxSegmenter::AddCellScene(std::uint16_t vobId, std::uint8_t cellId,
   prevCellStartPtm_ = cellId == 1 ? nav.VobuStartTicks() : cellStartPtm_;
 }
 
+bool DemuxSegmenter::InterleavedInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const {
+  if (currentPgc_ == nullptr) {
+    return false;
+  }
+  const PgcInfo& pgc = *currentPgc_->pgc;
+  const std::size_t index = CellIndexOf(pgc, vobId, cellId);
+  return index < pgc.cellPlayback.size() && pgc.cellPlayback[index].Interleaved();
+}
+
 bool DemuxSegmenter::SeamlessInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const {
   if (currentPgc_ == nullptr) {
     return false;

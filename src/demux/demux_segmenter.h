@@ -80,6 +80,9 @@ class DemuxSegmenter {
   // The program chain of the last DSI packet; null when none plays it.
   const TPGCEntry* CurrentPgc() const { return currentPgc_; }
   bool Interleaved(std::uint16_t vobId) const { return interleavedVobIds_.contains(vobId); }
+  // The program chain playing the cell marks it as stored in interleaved
+  // units.
+  bool InterleavedInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const;
   const std::vector<SceneRecord>& SceneList() const { return sceneList_; }
   const std::set<std::uint16_t>& InsertedVobIDs() const { return insertedVobIds_; }
   SegmentClock& Clock() { return clock_; }

@@ -364,6 +364,14 @@ TVobStream& TIFOData::EntryOf(std::uint8_t streamId, std::uint8_t subStream, boo
   const int angle = segmenter_.Angle();
   TVobStream* entry = byVob ? streams.FindForVob(state_->NavVobID, streamId, subStream)
                             : streams.FindExact(streamId, subStream, angle);
+  if (byVob && angle > 0 && entry != nullptr && entry->vobId != state_->NavVobID) {
+    // No entry has written this VobID yet. The last entry of the stream may
+    // belong to another angle of an earlier block, whose file this angle's
+    // data must not join: the entry registered for this angle takes it.
+    if (TVobStream* own = streams.FindExact(streamId, subStream, angle)) {
+      entry = own;
+    }
+  }
   return entry != nullptr ? *entry : streams.AddStream(streamId, subStream, angle);
 }
 

@@ -241,6 +241,13 @@ bool PassStreamFiles::NoteStreamFile(const std::filesystem::path& file) {
 
 void PassStreamFiles::ReportMetAgain(const std::filesystem::path& original,
                                      const std::filesystem::path& file, bool continued) {
+  // A cell the IFO says is stored in interleaved units alternates with
+  // another's on the disc: its segment is met again by design, and its files
+  // simply go on. Elsewhere the return of a segment is damage.
+  if (continued && original == file &&
+      segment_.InterleavedInCurrentPgc(segment_.VobID(), segment_.CellID())) {
+    return;
+  }
   if (!reportedMetAgain_.insert(file).second) {
     return;
   }
