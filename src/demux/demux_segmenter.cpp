@@ -165,22 +165,24 @@ void DemuxSegmenter::AddCellScene(std::uint16_t vobId, std::uint8_t cellId,
   prevCellStartPtm_ = cellId == 1 ? nav.VobuStartTicks() : cellStartPtm_;
 }
 
-bool DemuxSegmenter::InterleavedInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const {
+const CellPlayback* DemuxSegmenter::PlaybackInCurrentPgc(std::uint16_t vobId,
+                                                         std::uint8_t cellId) const {
   if (currentPgc_ == nullptr) {
-    return false;
+    return nullptr;
   }
   const PgcInfo& pgc = *currentPgc_->pgc;
   const std::size_t index = CellIndexOf(pgc, vobId, cellId);
-  return index < pgc.cellPlayback.size() && pgc.cellPlayback[index].Interleaved();
+  return index < pgc.cellPlayback.size() ? &pgc.cellPlayback[index] : nullptr;
+}
+
+bool DemuxSegmenter::InterleavedInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const {
+  const CellPlayback* cell = PlaybackInCurrentPgc(vobId, cellId);
+  return cell != nullptr && cell->Interleaved();
 }
 
 bool DemuxSegmenter::SeamlessInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const {
-  if (currentPgc_ == nullptr) {
-    return false;
-  }
-  const PgcInfo& pgc = *currentPgc_->pgc;
-  const std::size_t index = CellIndexOf(pgc, vobId, cellId);
-  return index < pgc.cellPlayback.size() && pgc.cellPlayback[index].Seamless();
+  const CellPlayback* cell = PlaybackInCurrentPgc(vobId, cellId);
+  return cell != nullptr && cell->Seamless();
 }
 
 void DemuxSegmenter::StartMergedSegment(std::uint16_t vobId) {

@@ -102,6 +102,8 @@ class DemuxSegmenter {
   // before (a further cell of a VobID in Main mode).
   void BeginSegmentStreams(bool continuesFiles = false);
   void AddCellScene(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
+  // The cell's entry in the program chain playing it, if there is one.
+  const CellPlayback* PlaybackInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const;
   bool SeamlessInCurrentPgc(std::uint16_t vobId, std::uint8_t cellId) const;
   void FinishSegment(std::uint16_t vobId, std::uint8_t cellId);
   void EnterIntoTrackList(std::uint16_t vobId, std::uint8_t cellId);
