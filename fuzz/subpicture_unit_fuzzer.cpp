@@ -69,8 +69,7 @@ __attribute__((no_sanitize("coverage"))) void CheckShape(const DecodedSubpicture
 
 // The run's encoder against the whole frame, in both formats. Encoding a
 // frame costs a hundred times the decoding, and the encoders have a target
-// of their own (bitmap_rle): one input in 64, chosen by its length so
-// that a finding replays from its file, takes this check.
+// of their own (bitmap_rle): one input in 512 takes this check.
 void CheckBitmapFile(const DecodedSubpictureFrame& decoded) {
   if (!decoded.frame) {
     return;
@@ -88,6 +87,20 @@ void CheckBitmapFile(const DecodedSubpictureFrame& decoded) {
   }
 }
 
+// Picks the inputs that take the bitmap check from a hash of their bytes,
+// so that a finding replays from its file. A property that mutations keep,
+// such as the length, would not do: the check's own coverage makes the
+// inputs that take it interesting, and the corpus would soon hold little
+// else.
+__attribute__((no_sanitize("coverage"))) bool TakesBitmapCheck(const std::uint8_t* data,
+                                                               std::size_t size) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) {
+    hash = (hash ^ data[i]) * 16777619u;
+  }
+  return hash % 512 == 0;
+}
+
 }  // namespace
 }  // namespace tarvella
 
@@ -102,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       DecodeUnitToFrame(std::span(data + 1, size - 1), call.videoHeight, call.skipBitmap,
                         call.options, log, "fuzzed unit");
   CheckShape(decoded);
-  if (size % 64 == 0) {
+  if (TakesBitmapCheck(data, size)) {
     CheckBitmapFile(decoded);
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace tarvella {
 
@@ -73,10 +74,10 @@ SubpictureBitmap ComposeSubpictureFrame(const SubpictureBitmap& picture, std::ui
   const int columns =
       static_cast<int>(std::clamp<std::int64_t>(size.width - left, 0, picture.width));
   const int rows = static_cast<int>(std::clamp<std::int64_t>(size.height - top, 0, picture.height));
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < columns; ++x) {
-      frame.Set(static_cast<int>(left) + x, static_cast<int>(top) + y, picture.At(x, y));
-    }
+  for (int y = 0; columns > 0 && y < rows; ++y) {
+    const auto source = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width;
+    const auto target = frame.pixels.begin() + (top + y) * size.width + left;
+    std::copy_n(source, columns, target);
   }
   return frame;
 }
