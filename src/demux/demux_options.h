@@ -27,6 +27,8 @@ struct DemuxOptions {
   bool showErrorMessages = true;
   // `TitleMakeSup`: title subpicture streams stay in .sup files.
   bool titleMakeSup = true;
+  // `InsertAngle`: 0 keeps every angle of an angle block, n only angle n.
+  int keptAngle = 0;
   // `SUPMode`: 0 writes no highlight files.
   int supMode = 2;
   // The run analyses its video files afterwards (`AutoGenerate` with

@@ -18,6 +18,7 @@ void DemuxSegmenter::StartPass() {
   segStartMs_ = 0.0;
   mergeCells_ = prevMergeCells_ = forceNewSegment_ = false;
   angle_ = prevAngle_ = 0;
+  angleLeftOut_ = false;
   interleave_ = 0;
   currentPgc_ = nullptr;
   baseName_.clear();
@@ -55,6 +56,7 @@ void DemuxSegmenter::NoteCell(std::uint16_t vobId, std::uint8_t cellId) {
 
   prevAngle_ = angle_;
   angle_ = AngleFor(vobId, cellId);
+  angleLeftOut_ = angle_ > 0 && parts_.keptAngle > 0 && angle_ != KeptAngleOf(vobId);
   const std::uint32_t prevInterleave = interleave_;
   interleave_ = 0;
   forceNewSegment_ = false;
@@ -71,18 +73,6 @@ void DemuxSegmenter::NoteCell(std::uint16_t vobId, std::uint8_t cellId) {
     }
   } else {
     ++vobuCounts_[{vobId, angle_}];
-    const std::pair<std::uint16_t, int> angle{vobId, angle_};
-    const bool known = std::any_of(anglesList_.begin(), anglesList_.end(),
-                                   [&](const auto& listed) { return listed.second == angle_; });
-    if (!known) {
-      anglesList_.push_back(angle);
-      const std::string where = "VOB ID: " + std::to_string(vobId) + " - CELL ID: 1";
-      parts_.log.LogMessage(
-          LogCategory::Info,
-          angle_ == 1 ? "Demuxing VOB Main Stream :" + where
-                      : "Demuxing VOB Angle Stream " + std::to_string(angle_) + ": " + where,
-          colours::kBlue);
-    }
   }
   if (angle_ > 0) {
     mergeCells_ = true;
@@ -94,6 +84,27 @@ void DemuxSegmenter::NoteCell(std::uint16_t vobId, std::uint8_t cellId) {
   }
 }
 
+int DemuxSegmenter::KeptAngleOf(std::uint16_t vobId) const {
+  const int angles = static_cast<int>(cells_->AnglesInBlockOf(vobId));
+  return parts_.keptAngle <= angles ? parts_.keptAngle : 1;
+}
+
+void DemuxSegmenter::LogAngleMet(std::uint16_t vobId) const {
+  const std::string where = "VOB ID: " + std::to_string(vobId) + " - CELL ID: 1";
+  if (angleLeftOut_) {
+    parts_.log.LogMessage(LogCategory::Info,
+                          "Leaving out VOB Angle Stream " + std::to_string(angle_) + ": " + where +
+                              " (keeping angle " + std::to_string(KeptAngleOf(vobId)) + ")",
+                          colours::kBlue);
+    return;
+  }
+  parts_.log.LogMessage(LogCategory::Info,
+                        angle_ == 1
+                            ? "Demuxing VOB Main Stream :" + where
+                            : "Demuxing VOB Angle Stream " + std::to_string(angle_) + ": " + where,
+                        colours::kBlue);
+}
+
 void DemuxSegmenter::PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav) {
   const bool sameCell = vobId == segVobId_ && cellId == segCellId_;
   if ((sameCell || angle_ != 0) && !forceNewSegment_) {
@@ -101,6 +112,20 @@ void DemuxSegmenter::PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const C
     baseName_ = parts_.names.BaseName(vobId, cellId);
   } else {
     StartNewSegment(vobId, cellId, nav);
+  }
+  if (angle_ > 0) {
+    ListAngle(vobId);
+  }
+}
+
+// After the segment is placed: a block's first VOBU starts a segment, and
+// the list then belongs to the new segment, not to the one it finished.
+void DemuxSegmenter::ListAngle(std::uint16_t vobId) {
+  const bool known = std::any_of(anglesList_.begin(), anglesList_.end(),
+                                 [&](const auto& listed) { return listed.second == angle_; });
+  if (!known) {
+    anglesList_.emplace_back(vobId, angle_);
+    LogAngleMet(vobId);
   }
 }
 
@@ -229,8 +254,14 @@ void DemuxSegmenter::FinishSegment(std::uint16_t vobId, std::uint8_t cellId) {
   } else {
     std::vector<std::uint16_t> entered;
     for (const auto& [angleVobId, angle] : anglesList_) {
-      if (std::find(entered.begin(), entered.end(), angleVobId) == entered.end()) {
-        entered.push_back(angleVobId);
+      if (std::find(entered.begin(), entered.end(), angleVobId) != entered.end()) {
+        continue;
+      }
+      entered.push_back(angleVobId);
+      if (parts_.keptAngle > 0 && angle != KeptAngleOf(angleVobId)) {
+        // Left out on purpose: no track, and no warning that it has none.
+        insertedVobIds_.insert(angleVobId);
+      } else {
         EnterIntoTrackList(angleVobId, 1);
       }
     }

@@ -37,6 +37,9 @@ class DemuxSegmenter {
     // The audio is cut where each VobID's video starts (PTS and Main modes).
     bool cutsAudio = false;
     double frameRate = 0.0;
+    // 0 keeps every angle of a block; n keeps only angle n, or angle 1 of a
+    // block with fewer angles.
+    int keptAngle = 0;
     // The program chains of the domain.
     const TPGCList& pgcs;
     const OutputNames& names;
@@ -54,10 +57,10 @@ class DemuxSegmenter {
   // The pass's scan of its VOB set, before the first navigation step.
   void UseCells(const VobMap& cells) { cells_ = &cells; }
 
-  // A DSI packet of (vobId, cellId): finds its program chain and angle,
-  // and logs an angle the first time the pass meets it.
+  // A DSI packet of (vobId, cellId): finds its program chain and angle.
   void NoteCell(std::uint16_t vobId, std::uint8_t cellId);
-  // Then the cell either goes on in the current segment or starts the next.
+  // Then the cell either goes on in the current segment or starts the next;
+  // an angle is logged the first time its segment meets it.
   void PlaceCell(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
   // A PCI packet of (vobId, cellId): counts it for its scene.
   void PciStep(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& previousNav);
@@ -67,6 +70,9 @@ class DemuxSegmenter {
   std::uint16_t VobID() const { return segVobId_; }
   std::uint8_t CellID() const { return segCellId_; }
   int Angle() const { return angle_; }
+  // The current VOBU belongs to an angle that is not kept: none of its
+  // packets is written.
+  bool AngleLeftOut() const { return angleLeftOut_; }
   // The segment holds the cells of its VobID (or of an angle block) merged.
   bool MergeCells() const { return mergeCells_; }
   const std::filesystem::path& BaseName() const { return baseName_; }
@@ -95,6 +101,10 @@ class DemuxSegmenter {
   static constexpr std::uint8_t kFirstSubpicture = 0x20;
 
   int AngleFor(std::uint32_t vobId, std::uint32_t cellId) const;
+  // The angle of the VobID's block that `keptAngle` keeps.
+  int KeptAngleOf(std::uint16_t vobId) const;
+  void ListAngle(std::uint16_t vobId);
+  void LogAngleMet(std::uint16_t vobId) const;
   void StartNewSegment(std::uint16_t vobId, std::uint8_t cellId, const ConvertedPci& nav);
   void StartMergedSegment(std::uint16_t vobId);
   void StartCellSegment(std::uint16_t vobId, std::uint8_t cellId, bool continuesFiles);
@@ -121,6 +131,7 @@ class DemuxSegmenter {
   bool forceNewSegment_ = false;
   int angle_ = 0;
   int prevAngle_ = 0;
+  bool angleLeftOut_ = false;
   std::uint32_t interleave_ = 0;
   const TPGCEntry* currentPgc_ = nullptr;
   std::filesystem::path baseName_;

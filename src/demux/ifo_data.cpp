@@ -63,6 +63,7 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                   .cutsAudio = mode_ == DemuxMode::Pts ||
                                (domain_ == VobDomain::Titles && context.mainModeFlag),
                   .frameRate = frameRate_,
+                  .keptAngle = context.options.keptAngle,
                   .pgcs = DomainPgcs(),
                   .names = names_,
                   .entryIndex = static_cast<int>(entryIndex_),
@@ -303,7 +304,8 @@ void TIFOData::ExtensionStartCode(PackParseState& state) {
 
 void TIFOData::StreamSeen(std::uint8_t streamId, std::uint8_t subStreamId) {
   const StreamClass streamClass = ClassifyStream(streamId, subStreamId);
-  if (streamClass == StreamClass::Skipped || streamClass == StreamClass::Navigation) {
+  if (streamClass == StreamClass::Skipped || streamClass == StreamClass::Navigation ||
+      segmenter_.AngleLeftOut()) {
     return;
   }
   TVobStreams& streams = streamFiles_.Streams();
@@ -314,6 +316,9 @@ void TIFOData::StreamSeen(std::uint8_t streamId, std::uint8_t subStreamId) {
 
 std::size_t TIFOData::Payload(const PacketContext& packet, std::span<const std::uint8_t> payload,
                               PackParseState& /*state*/) {
+  if (segmenter_.AngleLeftOut()) {
+    return 0;
+  }
   if (packet.HasPts) {
     PtsBookkeeping(packet);
   }

@@ -31,6 +31,13 @@ void TIFOData::PciStep(PackParseState& state) {
 
 void TIFOData::TimesStep(PackParseState& state) {
   StillDurations* video = videoTimes_.Current();
+  if (segmenter_.AngleLeftOut()) {
+    // The packs of an angle that is not kept add nothing to the times of
+    // the kept angle's video.
+    state.VideoPtsSeen = false;
+    navigationJustRead_ = false;
+    return;
+  }
   if (video == nullptr) {
     return;
   }

@@ -48,6 +48,7 @@ DemuxOptions DemuxOptionsOf(const SettingsRecord& settings) {
       .audioTimeNavigation = settings.AudioTimeNavigation,
       .showErrorMessages = settings.ShowErrorMsg,
       .titleMakeSup = settings.TitleMakeSup,
+      .keptAngle = settings.InsertAngle,
       .supMode = settings.SUPMode,
       .analyseVideoWhileWriting = settings.AutoGenerate && settings.VideoProcess,
   };

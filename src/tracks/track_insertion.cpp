@@ -66,7 +66,9 @@ int KindOf(const TrackPassContext& pass, const std::filesystem::path& videoFile,
 
 // Angle and interleaved VobIDs are cut by the navigation packs in ways the
 // segment's own scene list does not follow; their scenes come from the
-// scanner's cells instead, one after the other from 00:00:00.00.
+// scanner's cells instead, one after the other from 00:00:00.00. Interleaved
+// cells play seamlessly by nature; an angle is as seamless as the scanner
+// says after `AngleType`.
 std::vector<SceneRecord> ScenesFromScanner(const VobMap& cells, int vobId, int angle) {
   std::vector<SceneRecord> scenes;
   TTimeCode start;
@@ -77,7 +79,7 @@ std::vector<SceneRecord> ScenesFromScanner(const VobMap& cells, int vobId, int a
     scene.CellID = static_cast<std::uint8_t>(cellId);
     scene.VobID = static_cast<std::uint16_t>(vobId);
     scene.Angle = angle;
-    scene.Seamless = true;
+    scene.Seamless = angle == 0 || cells.AngleSeamlessOf(vob);
     scenes.push_back(scene);
     start = AddTimeCodes(start, cells.CellDuration(vob, cellId));
   }

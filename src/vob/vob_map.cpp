@@ -200,6 +200,21 @@ bool VobMap::AngleSeamlessOf(std::uint32_t vobId) const {
   return false;
 }
 
+std::uint32_t VobMap::AnglesInBlockOf(std::uint32_t vobId) const {
+  const std::uint32_t angle = AngleOf(vobId);
+  if (angle == 0 || angle > vobId) {
+    return 0;
+  }
+  const std::uint32_t first = vobId - angle + 1;
+  std::uint32_t count = 0;
+  while (std::any_of(angleTable_.begin(), angleTable_.end(), [&](const AngleEntry& entry) {
+    return entry.vobId == first + count && entry.angleNumber == count + 1;
+  })) {
+    ++count;
+  }
+  return count;
+}
+
 std::vector<std::uint32_t> VobMap::CellsOf(std::uint32_t vobId) const {
   std::vector<std::uint32_t> cellIds;
   for (const TCellDistances& cell : cells_) {

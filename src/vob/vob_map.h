@@ -104,6 +104,8 @@ class VobMap {
   // Angle number of the VobID, 0 outside angle blocks.
   std::uint32_t AngleOf(std::uint32_t vobId) const;
   bool AngleSeamlessOf(std::uint32_t vobId) const;
+  // How many angles the angle block of the VobID has, 0 outside blocks.
+  std::uint32_t AnglesInBlockOf(std::uint32_t vobId) const;
   // The VobID's distinct CellIDs in order of first appearance.
   std::vector<std::uint32_t> CellsOf(std::uint32_t vobId) const;
   std::size_t CellCountOf(std::uint32_t vobId) const { return CellsOf(vobId).size(); }

@@ -131,7 +131,8 @@ TEST(InfoCommandTest, OnlyLpcmStreamsHaveBitsPerSample) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, InfoOnIntactDiscTest, ::testing::Values("pal_4x3", "ntsc_16x9"));
+INSTANTIATE_TEST_SUITE_P(Discs, InfoOnIntactDiscTest,
+                         ::testing::Values("pal_4x3", "ntsc_16x9", "angles"));
 
 TEST(InfoCommandTest, TextListsStreamsPgcsAndCells) {
   const InfoRun run = RunInfoOn(TestDiscFolder("pal_4x3"), false);
