@@ -9,8 +9,10 @@ TARVELLA_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libfmt-dev nlohmann-js
 # Clang with its libFuzzer for the fuzz targets, an X server for the desktop
 # program's screenshots (its SVG icon needs Qt's SVG plugin), and for the
 # Windows build the MinGW-w64 cross compiler (POSIX threads), GoogleTest's
-# sources and Wine to run its tests.
-TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd fonts-dejavu-core mjpegtools python3 python3-pil
+# sources and Wine to run its tests; genisoimage makes disc images of the
+# test discs.
+TARVELLA_TEST_PACKAGES=(ffmpeg dvdauthor lsdvd genisoimage fonts-dejavu-core mjpegtools python3
+  python3-pil
   clang libclang-rt-14-dev xvfb xauth libqt6svg6 g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 tarvella_install_missing() {

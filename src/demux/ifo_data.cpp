@@ -9,6 +9,7 @@
 #include "media/clock_90khz.h"
 #include "media/frame_rate.h"
 #include "platform/file_names.h"
+#include "platform/source_files.h"
 #include "project/output_layout.h"
 #include "report/colours.h"
 #include "vob/vob_input_file.h"
@@ -94,8 +95,8 @@ TIFOData::TIFOData(DemuxContext& context, std::size_t entryIndex, VobDomain doma
                         .failures = context.failures,
                         .segment = segmenter_}),
       parser_(*this, context.log) {
-  std::error_code ignored;
-  if (!std::filesystem::exists(entry_.fileName, ignored) && context.options.showErrorMessages &&
+  if (SourceEntryKindOf(entry_.fileName) == SourceEntryKind::None &&
+      context.options.showErrorMessages &&
       context.messages.error) {
     context.messages.error("File " + entry_.fileName.string() + "does not exist.");
   }

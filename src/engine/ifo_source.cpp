@@ -3,10 +3,15 @@
 #include <system_error>
 
 #include "platform/file_names.h"
+#include "platform/source_files.h"
 
 namespace tarvella {
 
 std::optional<std::filesystem::path> FindIfoSource(const std::filesystem::path& source) {
+  // An image or a drive reads as a folder holding VIDEO_TS.
+  if (IsDiscImage(source)) {
+    return FindEntryIgnoringCase(source / "VIDEO_TS", "VIDEO_TS.IFO", EntryKind::File);
+  }
   std::error_code error;
   if (std::filesystem::is_regular_file(source, error)) {
     return source;

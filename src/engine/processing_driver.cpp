@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "engine/damage_summary.h"
+#include "engine/encrypted_disc.h"
 #include "engine/engine.h"
+#include "platform/source_files.h"
 #include "project/project_cleanup.h"
 #include "report/colours.h"
 #include "script/script_file_name.h"
@@ -57,8 +59,14 @@ RunOutcome ProcessingDriver::Start() {
   engine_.ClearAbort();
   Host& host = engine_.host();
   const SettingsRecord& settings = engine_.Settings();
-  if (settings.LastOpenPath.empty() || !fs::is_directory(settings.LastOpenPath)) {
+  if (settings.LastOpenPath.empty() ||
+      SourceEntryKindOf(settings.LastOpenPath) != SourceEntryKind::Folder) {
     host.ShowMessage("Specify source path!", "Warning !", MessageIcon::Warning);
+    return RunOutcome::Failed;
+  }
+  if (const auto encrypted = EncryptedDiscLine(engine_.Ifo(), settings.LastOpenPath)) {
+    engine_.Log().LogMessage(LogCategory::Warning, *encrypted, colours::kRed);
+    host.ShowMessage(*encrypted, "Warning !", MessageIcon::Warning);
     return RunOutcome::Failed;
   }
   const fs::path destination(settings.LastOpenProjectPath);
@@ -130,9 +138,7 @@ std::vector<std::size_t> ProcessingDriver::DemuxEntries(VobDomain domain) const 
 std::uint64_t ProcessingDriver::DemuxBytes(std::size_t entryIndex, VobDomain domain) const {
   std::uint64_t bytes = 0;
   for (const fs::path& file : DomainVobFiles(engine_.Ifo().entries[entryIndex].fileName, domain)) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(file, error);
-    bytes += error ? 0 : size;
+    bytes += SourceFileSize(file).value_or(0);
   }
   return bytes;
 }

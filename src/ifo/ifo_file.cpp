@@ -1,49 +1,44 @@
 #include "ifo/ifo_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string_view>
-#include <system_error>
+
+#include "platform/source_files.h"
 
 namespace tarvella {
 
 namespace {
 
-// The first `count` bytes of the file; fewer when it is shorter.
-std::string FileStart(const std::filesystem::path& file, std::size_t count) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(count, '\0');
+// The first `count` bytes of the file, fewer when it is shorter or cannot
+// be read further; nothing when it cannot be opened.
+std::optional<std::vector<std::uint8_t>> FileStart(const std::filesystem::path& file,
+                                                   std::uint64_t count) {
+  const std::unique_ptr<SourceFile> in = OpenSourceFile(file);
   if (!in) {
-    return {};
+    return std::nullopt;
   }
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(in->Size(), count)));
+  bytes.resize(in->ReadAt(0, bytes).value_or(0));
   return bytes;
+}
+
+std::string TextStart(const std::filesystem::path& file, std::size_t count) {
+  const std::vector<std::uint8_t> bytes =
+      FileStart(file, count).value_or(std::vector<std::uint8_t>{});
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadIfoFile(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
+  if (SourceEntryKindOf(file) != SourceEntryKind::File) {
     return std::nullopt;
   }
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) {
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, kMaxIfoFileSize)));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return bytes;
+  return FileStart(file, kMaxIfoFileSize);
 }
 
 IfoKind IfoFileKind(const std::filesystem::path& file) {
-  const std::string start = FileStart(file, 12);
+  const std::string start = TextStart(file, 12);
   if (start == "DVDVIDEO-VMG") {
     return IfoKind::Vmg;
   }
@@ -54,7 +49,7 @@ IfoKind IfoFileKind(const std::filesystem::path& file) {
 }
 
 bool LooksLikeDvdFile(const std::filesystem::path& file) {
-  return FileStart(file, 8) == "DVDVIDEO";
+  return TextStart(file, 8) == "DVDVIDEO";
 }
 
 }  // namespace tarvella

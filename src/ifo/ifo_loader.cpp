@@ -12,6 +12,7 @@
 #include "ifo/menu_attribute_offsets.h"
 #include "media/frame_rate.h"
 #include "platform/file_names.h"
+#include "platform/source_files.h"
 #include "report/colours.h"
 
 namespace tarvella {
@@ -33,8 +34,7 @@ void ReportLoading(const IfoEntry& entry, LogSink& log, const StatusTextSink& sh
 }
 
 bool Exists(const std::filesystem::path& file) {
-  std::error_code error;
-  return std::filesystem::exists(file, error);
+  return SourceEntryKindOf(file) != SourceEntryKind::None;
 }
 
 // The file a title set is read from, and how much of it can be trusted.

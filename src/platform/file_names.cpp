@@ -1,7 +1,8 @@
 #include "platform/file_names.h"
 
 #include <algorithm>
-#include <system_error>
+
+#include "platform/source_files.h"
 
 namespace tarvella {
 
@@ -12,9 +13,8 @@ char UpperAscii(char c) {
 }
 
 bool IsKind(const std::filesystem::path& path, EntryKind kind) {
-  std::error_code error;
-  return kind == EntryKind::Folder ? std::filesystem::is_directory(path, error)
-                                   : std::filesystem::is_regular_file(path, error);
+  return SourceEntryKindOf(path) ==
+         (kind == EntryKind::Folder ? SourceEntryKind::Folder : SourceEntryKind::File);
 }
 
 }  // namespace
@@ -52,11 +52,9 @@ std::optional<std::filesystem::path> FindEntryIgnoringCase(const std::filesystem
     return exact;
   }
 #endif
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (SameNameIgnoringCase(it->path().filename().string(), name) && IsKind(it->path(), kind)) {
-      return it->path();
+  for (const std::filesystem::path& entry : ListSourceFolder(folder)) {
+    if (SameNameIgnoringCase(entry.filename().string(), name) && IsKind(entry, kind)) {
+      return entry;
     }
   }
   return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "platform/file_names.h"
 #include "platform/native_path.h"
+#include "platform/source_files.h"
 #include "project/disk_figure_text.h"
 
 namespace tarvella {
@@ -77,6 +78,9 @@ std::string DiscFolderName(const std::filesystem::path& sourceFolder) {
 
 std::string ProjectNameFromSource(const std::filesystem::path& sourceFolder,
                                   const DriveRoots& roots) {
+  if (auto label = ImageVolumeLabel(sourceFolder); label && !label->empty()) {
+    return SafeFolderName(*label);
+  }
   if (auto label = roots.OpticalVolumeLabel(sourceFolder); label && !label->empty()) {
     return SafeFolderName(*label);
   }

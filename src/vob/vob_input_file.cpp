@@ -1,56 +1,25 @@
 #include "vob/vob_input_file.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "media/read_block_size.h"
 #include "vob/vob_exception.h"
 
 namespace tarvella {
 
-namespace {
-
-std::FILE* OpenForReading(const std::filesystem::path& file) {
-#ifdef _WIN32
-  return _wfopen(file.c_str(), L"rb");
-#else
-  return std::fopen(file.c_str(), "rb");
-#endif
-}
-
-bool SeekTo(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
-}  // namespace
-
 VobInputFile::VobInputFile(const std::filesystem::path& file, ReadErrorHandler onReadError,
                            std::size_t packsPerBlock)
     : fileName_(file), onReadError_(std::move(onReadError)) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
+  file_ = OpenSourceFile(file);
+  if (!file_) {
     throw EVOBException(kVobOpenErrorMessage);
   }
-  size_ = std::filesystem::file_size(file, error);
-  file_ = OpenForReading(file);
-  if (file_ == nullptr || error) {
-    throw EVOBException(kVobOpenErrorMessage);
-  }
+  size_ = file_->Size();
   block_.resize(
       ReadBlockSize(size_, std::max<std::size_t>(packsPerBlock, 1) * kPackSize, kPackSize));
-  // The blocks are the buffer: the stream's own would only copy twice.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
-VobInputFile::~VobInputFile() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-  }
-}
+VobInputFile::~VobInputFile() = default;
 
 std::span<const std::uint8_t> VobInputFile::NextPack() {
   const bool inBlock =
@@ -64,6 +33,22 @@ std::span<const std::uint8_t> VobInputFile::NextPack() {
   return std::span<const std::uint8_t>(block_).subspan(offset, length);
 }
 
+std::size_t VobInputFile::ReadUpToBadSector() {
+  std::size_t good = 0;
+  while (good + kPackSize <= block_.size()) {
+    const std::span<std::uint8_t> pack = std::span(block_).subspan(good, kPackSize);
+    const std::optional<std::size_t> read = file_->ReadAt(sector_ * kPackSize + good, pack);
+    if (!read || *read == 0) {
+      break;
+    }
+    good += *read;
+    if (*read < kPackSize) {
+      break;
+    }
+  }
+  return good;
+}
+
 void VobInputFile::SeekSector(std::uint64_t sector) {
   sector_ = sector;
 }
@@ -75,21 +60,18 @@ bool VobInputFile::FillBlock() {
     return false;
   }
   for (;;) {
-    if (SeekTo(file_, sector_ * kPackSize)) {
-      blockBytes_ = std::fread(block_.data(), 1, block_.size(), file_);
-      if (std::ferror(file_) == 0) {
-        return blockBytes_ > 0;
-      }
-      // The packs before a bad sector were read: they are handed out, and
-      // the next block starts at the bad sector, where the error is met
-      // again and reported with the sector it is in.
-      blockBytes_ -= blockBytes_ % kPackSize;
-      if (blockBytes_ > 0) {
-        std::clearerr(file_);
-        return true;
-      }
+    if (const std::optional<std::size_t> read = file_->ReadAt(sector_ * kPackSize, block_)) {
+      blockBytes_ = *read;
+      return blockBytes_ > 0;
     }
-    std::clearerr(file_);
+    // The packs before a bad sector may be in the block: read them again a
+    // pack at a time, hand them out, and let the next block start at the
+    // bad sector, where the error is met again and reported with the
+    // sector it is in.
+    if (const std::size_t good = ReadUpToBadSector(); good > 0) {
+      blockBytes_ = good;
+      return true;
+    }
     if (!onReadError_ || !onReadError_(fileName_)) {
       readFailed_ = true;
       blockBytes_ = 0;

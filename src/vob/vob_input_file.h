@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
+
+#include "platform/source_files.h"
 
 namespace tarvella {
 
@@ -55,10 +57,13 @@ class VobInputFile {
 
  private:
   bool FillBlock();
+  // After a failed block read: the packs before the bad sector, read one
+  // at a time into the block; their bytes.
+  std::size_t ReadUpToBadSector();
 
   std::filesystem::path fileName_;
   ReadErrorHandler onReadError_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<SourceFile> file_;
   std::uint64_t size_ = 0;
   std::vector<std::uint8_t> block_;
   std::uint64_t blockFirstSector_ = 0;  // sector of block_[0]

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
 
 #include "platform/file_names.h"
+#include "platform/source_files.h"
 #include "vob/vob_set.h"
 
 namespace tarvella {
@@ -41,8 +41,8 @@ void TVobScaut::Scan(const VobScanOptions& options, LogSink& log, ProgressPort& 
 
   log.LogMessage(LogCategory::Info, "Starting VOB files scanning...", options.scannerColour);
   for (std::filesystem::path file = firstFile_; !file.empty() && !aborted();) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    const std::optional<std::uint64_t> size = SourceFileSize(file);
+    if (!size) {
       // The set is not whole: the records gathered so far stay raw.
       return;
     }
@@ -51,8 +51,7 @@ void TVobScaut::Scan(const VobScanOptions& options, LogSink& log, ProgressPort& 
     progress.SetStatus(StatusField::Activity, scanning);
     progress.SetStatus(StatusField::VobId, "");
     progress.SetStatus(StatusField::CellId, "");
-    progress.SetStatus(StatusField::FileSize,
-                       ScanFileSizeText(std::filesystem::file_size(file, error)));
+    progress.SetStatus(StatusField::FileSize, ScanFileSizeText(*size));
 
     if (ScanFile(file, options, log, progress) == FileEnd::Aborted) {
       aborted_ = true;

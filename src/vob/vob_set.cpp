@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/file_names.h"
+#include "platform/source_files.h"
 
 namespace tarvella {
 
@@ -71,6 +72,10 @@ std::filesystem::path MenuVobFile(const std::filesystem::path& ifoFile) {
 std::string VobFileProblem(const std::filesystem::path& vobFile) {
   namespace fs = std::filesystem;
   std::error_code error;
+  if (!fs::exists(vobFile.parent_path(), error) && ImageHolding(vobFile)) {
+    // A disc image holds nothing but regular files.
+    return SourceEntryKindOf(vobFile) == SourceEntryKind::File ? "" : std::string(kMissingVobFile);
+  }
   fs::directory_iterator entries(vobFile.parent_path(), error);
   if (error) {
     return "cannot be looked for: " + error.message();

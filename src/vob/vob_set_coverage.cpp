@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/source_files.h"
 #include "vob/vob_input_file.h"
 #include "vob/vob_set.h"
 
@@ -31,9 +32,7 @@ std::uint64_t DescribedSectors(const std::vector<CellAddress>& cells) {
 }
 
 std::uint64_t WholeSectors(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  return error ? 0 : size / kPackSize;
+  return SourceFileSize(file).value_or(0) / kPackSize;
 }
 
 bool Described(const std::vector<CellAddress>& cells, const TCellDistances& met) {

@@ -578,7 +578,9 @@ TEST_F(ConvertCommandTest, AnErrorBeforeTheRunIsOneLineThatNamesThePath) {
        "tarvella: the project folder " + WithSeparator(full) +
            " is not empty: --yes replaces the project in it"},
       {vob, out_.path() / "dest",
-       "tarvella: " + vob.string() + ": Can not recognize IFO-file type."},
+       "tarvella: " + vob.string() +
+           " is neither an IFO file nor a DVD-Video image or drive whose file system can be "
+           "read"},
       {out_.path(), out_.path() / "dest",
        "tarvella: " + out_.path().string() +
            " is neither an IFO file nor a folder with VIDEO_TS.IFO"},

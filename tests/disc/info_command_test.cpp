@@ -217,9 +217,10 @@ TEST(InfoCommandTest, SomethingThatIsNoDiscFails) {
   const std::filesystem::path vobFile = TestDiscFolder("pal_4x3") / "VTS_01_1.VOB";
   const InfoRun vob = RunInfoOn(vobFile, false);
   EXPECT_EQ(vob.status, 1);
-  // One line that names the file; the message box that does not is held back.
-  EXPECT_TRUE(
-      vob.err.ends_with("\ntarvella: " + vobFile.string() + ": Can not recognize IFO-file type.\n"))
+  // One line that names the file.
+  EXPECT_TRUE(vob.err.ends_with("tarvella: " + vobFile.string() +
+                                " is neither an IFO file nor a DVD-Video image or drive whose "
+                                "file system can be read\n"))
       << vob.err;
   EXPECT_EQ(vob.err.find("Tarvella"), std::string::npos) << vob.err;
   EXPECT_TRUE(vob.out.empty());

@@ -1,6 +1,7 @@
 #include "app/cli/command_session.h"
 
 #include "engine/ifo_source.h"
+#include "ifo/ifo_file.h"
 #include "ifo/ifo_loader.h"
 
 namespace tarvella {
@@ -13,6 +14,15 @@ std::optional<CommandError> OpenSourceDisc(Engine& engine, TerminalHost& termina
         .status = kExitFailure,
         .message = source.string() + " is neither an IFO file nor a folder with VIDEO_TS.IFO",
         .path = source.string()};
+  }
+  if (*ifoFile == source && !LooksLikeDvdFile(source)) {
+    // A file that is no IFO: an image or a drive whose file system could
+    // not be read, or no disc at all.
+    return CommandError{.status = kExitFailure,
+                        .message = source.string() +
+                                   " is neither an IFO file nor a DVD-Video image or drive whose "
+                                   "file system can be read",
+                        .path = source.string()};
   }
   terminal.HoldBackMessage(kUnrecognisedIfoMessage);
   if (!engine.OpenDisc(*ifoFile)) {

@@ -16,6 +16,7 @@
 #include "app/cli/run_summary.h"
 #include "app/cli/terminal_host.h"
 #include "app/cli/written_files.h"
+#include "engine/encrypted_disc.h"
 #include "engine/engine.h"
 #include "engine/processing_run.h"
 #include "platform/drive_roots.h"
@@ -146,6 +147,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
                                          " lies in the source folder " + sourceFolder.string() +
                                          ", which is only ever read"},
                              err);
+  }
+  // Nothing is written for a disc that cannot be read.
+  if (const auto encrypted = EncryptedDiscLine(engine.Ifo(), engine.Settings().LastOpenPath)) {
+    return PrintCommandError({.message = *encrypted}, err);
   }
   if (const auto unusable = PrepareDestination(options.destination)) {
     return PrintCommandError(*unusable, err);
