@@ -43,7 +43,9 @@ tarvella::Verbosity ChosenVerbosity(bool quiet, bool verbose) {
 // Every command that reads a disc takes it the same way.
 void AddSourceOption(CLI::App& command, std::filesystem::path& source) {
   command
-      .add_option("SOURCE", source, "A VIDEO_TS folder, the folder that holds it, or an IFO file")
+      .add_option("SOURCE", source,
+                  "A VIDEO_TS folder (or the folder that holds it, or an IFO file), a DVD "
+                  "image file (.iso), or a DVD drive's device (/dev/sr0)")
       ->required();
 }
 

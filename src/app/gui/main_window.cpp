@@ -23,6 +23,7 @@
 #include "engine/ifo_source.h"
 #include "engine/processing_run.h"
 #include "platform/native_path.h"
+#include "platform/source_files.h"
 #include "platform/user_settings_store.h"
 #include "project/disk_figure_text.h"
 #include "report/colours.h"
@@ -411,9 +412,9 @@ void MainWindow::SetDestination(const QString& folder) {
 }
 
 void MainWindow::UpdateStart() {
-  std::error_code error;
   const std::string& source = engine_.Settings().LastOpenPath;
-  const bool sourceExists = !source.empty() && std::filesystem::is_directory(source, error);
+  const bool sourceExists =
+      !source.empty() && SourceEntryKindOf(source) == SourceEntryKind::Folder;
   const bool idle = !processing_;
   start_->setEnabled(idle && sourceExists);
   startButton_->setEnabled(idle && sourceExists);

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <system_error>
+
+#include "platform/source_files.h"
 
 namespace tarvella::gui {
 
@@ -18,14 +19,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The folder's regular files by their lower-case names.
+// The folder's regular files by their lower-case names (the folder may be
+// the VIDEO_TS folder of an image).
 std::map<std::string, bool> LowerCaseFiles(const std::filesystem::path& folder) {
   std::map<std::string, bool> files;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file(error)) {
-      files[Lower(it->path().filename().string())] = true;
+  for (const std::filesystem::path& entry : ListSourceFolder(folder)) {
+    if (SourceEntryKindOf(entry) == SourceEntryKind::File) {
+      files[Lower(entry.filename().string())] = true;
     }
   }
   return files;
