@@ -30,6 +30,7 @@
 #include "platform/memory_settings_store.h"
 #include "report/log_sink.h"
 #include "support/config_folder.h"
+#include "support/file_text.h"
 #include "support/fake_drive_roots.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
@@ -40,11 +41,6 @@ namespace tarvella::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // (VobID, extension) -> the bytes of the VobID's title files of that kind,
 // joined in the order of their names (cell order).

@@ -28,6 +28,7 @@
 #include "app/cli/convert_command.h"
 #include "app/cli/exit_status.h"
 #include "support/config_folder.h"
+#include "support/file_text.h"
 #include "support/scratch_folder.h"
 #include "test_discs.h"
 
@@ -45,11 +46,6 @@ struct ChildRun {
   std::optional<int> signal;
   std::string err;
 };
-
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits for `child` until the time limit, then kills it.
 ChildRun WaitForChild(pid_t child, const fs::path& errFile) {

@@ -19,6 +19,7 @@
 #include "app/cli/info_command.h"
 #include "app/cli/scan_command.h"
 #include "support/config_folder.h"
+#include "support/file_text.h"
 #include "support/scratch_folder.h"
 #include "test_discs.h"
 
@@ -26,11 +27,6 @@ namespace tarvella::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 fs::path ImageOf(const std::string& disc) {
   return TestDiscFolder("images").parent_path() / (disc + ".iso");
