@@ -46,7 +46,7 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
 struct ConvertRun {
   int status = 0;
   std::string err;
-  nlohmann::json result;  // the JSON log's closing record
+  nlohmann::json result;  // the JSON log's closing record, if the run began
 };
 
 ConvertRun Convert(const fs::path& source, const fs::path& project, const fs::path& jsonLog) {
@@ -63,7 +63,8 @@ ConvertRun Convert(const fs::path& source, const fs::path& project, const fs::pa
     last = line;
   }
   if (!last.empty()) {
-    run.result = nlohmann::json::parse(last).at("result");
+    // Nothing when the run was refused before it began.
+    run.result = nlohmann::json::parse(last).value("result", nlohmann::json());
   }
   return run;
 }
@@ -81,10 +82,16 @@ TEST_P(DiscImageTest, ConvertsToTheProjectItsFolderGives) {
   const fs::path project = out_.path() / "project";
   ConvertRun fromFolder =
       Convert(TestDiscFolder(GetParam()), project, out_.path() / "folder.jsonl");
-  ASSERT_EQ(fromFolder.status, kExitSuccess) << fromFolder.err;
-  fs::rename(project, out_.path() / "from_folder");
+  if (fs::exists(project)) {
+    fs::rename(project, out_.path() / "from_folder");
+  }
   ConvertRun fromImage = Convert(ImageOf(GetParam()), project, out_.path() / "image.jsonl");
-  ASSERT_EQ(fromImage.status, kExitSuccess) << fromImage.err;
+  ASSERT_EQ(fromImage.status, fromFolder.status) << fromFolder.err << fromImage.err;
+  if (fromFolder.result.is_null()) {
+    // Refused before the run, as the folder was.
+    EXPECT_FALSE(fs::exists(project));
+    return;
+  }
 
   const auto folderFiles = FolderFiles(out_.path() / "from_folder");
   const auto imageFiles = FolderFiles(project);
@@ -110,10 +117,14 @@ TEST_P(DiscImageTest, InfoAndScanGiveTheFactsOfItsFolder) {
   const fs::path folder = TestDiscFolder(GetParam());
   const fs::path image = ImageOf(GetParam());
   std::ostringstream folderInfo, imageInfo, folderScan, imageScan, err;
-  ASSERT_EQ(RunInfo({.source = folder, .json = true}, folderInfo, err), kExitSuccess) << err.str();
-  ASSERT_EQ(RunInfo({.source = image, .json = true}, imageInfo, err), kExitSuccess) << err.str();
-  RunScan({.source = folder, .json = true}, folderScan, err);
-  RunScan({.source = image, .json = true}, imageScan, err);
+  const int folderStatus = RunInfo({.source = folder, .json = true}, folderInfo, err);
+  ASSERT_EQ(RunInfo({.source = image, .json = true}, imageInfo, err), folderStatus) << err.str();
+  EXPECT_EQ(RunScan({.source = image, .json = true}, imageScan, err),
+            RunScan({.source = folder, .json = true}, folderScan, err))
+      << err.str();
+  if (folderStatus != kExitSuccess) {
+    return;
+  }
 
   nlohmann::json fromFolder = nlohmann::json::parse(folderInfo.str());
   nlohmann::json fromImage = nlohmann::json::parse(imageInfo.str());
@@ -130,10 +141,15 @@ TEST_P(DiscImageTest, InfoAndScanGiveTheFactsOfItsFolder) {
   EXPECT_EQ(nlohmann::json::parse(imageScan.str()), nlohmann::json::parse(folderScan.str()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, DiscImageTest,
-                         ::testing::Values("pal_4x3", "ntsc_16x9", "audio_formats",
-                                           "large_subtitles", "lpcm_cuts", "pts_cuts", "angles",
-                                           "short_vob", "damaged_ifo"));
+INSTANTIATE_TEST_SUITE_P(
+    Discs, DiscImageTest,
+    ::testing::Values("pal_4x3", "ntsc_16x9", "audio_formats", "large_subtitles", "lpcm_cuts",
+                      "pts_cuts", "angles", "damaged_ifo", "damaged_ifo_and_bup", "damaged_vob",
+                      "short_vob", "missing_vob", "missing_vts", "damaged_nav_vobid",
+                      "ifo_tables_past_end", "ifo_counts_past_tables", "ifo_zero_counts",
+                      "ifo_huge_counts", "ifo_reversed_cell", "ifo_missing_cells",
+                      "ifo_too_many_streams", "damaged_vmg", "nav_pointers_astray",
+                      "damaged_subpictures"));
 
 // The project is named after the image's volume identifier, as after the
 // label of a mounted disc.
