@@ -228,9 +228,6 @@ std::optional<std::uint64_t> DvdImageFileSize(const DvdImage& image,
 
 std::vector<std::string> DvdImageFolderNames(const DvdImage& image,
                                              const std::filesystem::path& inside) {
-  if (inside.empty()) {
-    return {"VIDEO_TS"};
-  }
   return IsVideoTs(inside) ? image.Names() : std::vector<std::string>{};
 }
 
