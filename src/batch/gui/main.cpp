@@ -3,6 +3,10 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <iostream>
+#include <span>
+
+#include "app/gui/program_arguments.h"
 
 #include "batch/gui/batch_execution.h"
 #include "batch/gui/batch_window.h"
@@ -10,10 +14,31 @@
 #include "platform/drive_roots.h"
 #include "platform/user_settings_store.h"
 
+namespace {
+
+constexpr tarvella::gui::ProgramUsage kUsage{
+    "tarvella-batch",
+    "Usage: tarvella-batch [--start]\n"
+    "Keeps a list of DVD-Video discs, each with its own destination and options, and\n"
+    "has Tarvella3 turn them into authoring projects one after another.\n"
+    "\n"
+    "Options:\n"
+    "  --start           Start the batch as soon as the window is up\n"
+    "  -h, --help        Print this help message and exit\n"
+    "  --version         Print the version and exit\n"
+    "\n"
+    "Qt's own options (-platform, -style, -display ...) are taken as well.\n"};
+
+}  // namespace
+
 // tarvella-batch [--start]: the list of projects Tarvella3 processes one after
 // another, kept in the same settings store as Tarvella3's own. One runner
 // at a time: two would each store their own list over the other's.
 int main(int argc, char** argv) {
+  if (const auto status =
+          tarvella::gui::AnswerHelpOrVersion(std::span(argv, argc), kUsage, std::cout)) {
+    return *status;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("Batch");
   QApplication::setDesktopFileName("tarvella-batch");
