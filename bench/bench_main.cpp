@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The benchmark program: generates a large title, then times every
 // registered case over it against `cat` of the same files to /dev/null,
 // from a warm cache. Run it from a Release build; see README.md.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Converting the generated title with `tarvella convert`'s run (script
 // generation off) against the two limits that matter: `cp` of the same VOB
 // files into a folder on the same disk (a demultiplexer writes about as many

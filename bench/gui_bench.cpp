@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The default run of the large title in the desktop program, on Qt's
 // offscreen platform, against the same run with a silent host: what the
 // window's pumping and repainting cost.

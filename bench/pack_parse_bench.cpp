@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Full pack parse of the generated title: every pack of every VOB file is
 // parsed and every payload byte is read once by the consumer, as a
 // demultiplexer's writers would copy it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times two settings of `tarvella convert` against each other on one title,
 # in pairs (A B A B ...), and prints each pair's ratio B/A and their median.
 # The pairs share the state of the machine, so their ratio is steadier than

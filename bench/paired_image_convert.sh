@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times `tarvella convert` of a disc image against the same conversion of
 # the folder the image was made from, in pairs (folder, image, folder,
 # image ...), and prints each pair's ratio image/folder and their median.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VOB scanner over the generated title: the quick scan, which reads
 // about one sector per VOBU and jumps over the rest, and the full scan,
 // which reads every sector.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Analysing a video file of the size a film has, against `cat` of the same
 // file (the read limit) and ffprobe counting its frames.
 

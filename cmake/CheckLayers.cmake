@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reads every #include "folder/file" of the sources under SOURCE_DIR and fails
 # when a file of one layer includes a file of a later layer or of a front end.
 #

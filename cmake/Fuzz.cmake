@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # TARVELLA_FUZZ builds the libFuzzer targets of fuzz/ with Clang. Every
 # library they link is instrumented for coverage, AddressSanitizer and
 # UndefinedBehaviorSanitizer (fuzzer-no-link); only the targets themselves

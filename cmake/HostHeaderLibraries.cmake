@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # {fmt}, nlohmann-json and CLI11 for a cross build, taken from the host's
 # Debian packages: all three work from their headers alone ({fmt} in its
 # header-only mode). Only their own folders are exposed, through links in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # TARVELLA_SANITIZE builds everything (our code, the tests) with
 # AddressSanitizer and UndefinedBehaviorSanitizer; any report ends the
 # program, so a test that provokes one fails.

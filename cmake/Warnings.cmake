@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Warnings are errors in our own code; third-party headers come in as SYSTEM
 # includes and stay out of it.
 add_library(tarvella_warnings INTERFACE)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the version header at build time, so that a program built from a git
 # checkout names the commit it was built from (with "-dirty" when the
 # checkout has changes). configure_file rewrites the header only when its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 toolchain
 # (g++-mingw-w64-x86-64-posix). The POSIX thread model is the one whose
 # libstdc++ has std::thread and std::mutex. Programs are linked statically,

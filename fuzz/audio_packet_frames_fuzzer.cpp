@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the demultiplexer reads of one audio packet when it cuts a stream
 // at a segment's start. The first byte chooses the reader: the AC-3, DTS or
 // MPEG audio frames of a payload (AC-3 and DTS with or without the first

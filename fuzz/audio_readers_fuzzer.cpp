@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An audio stream file as the attribute readers and the report read it.
 // The first byte chooses the format (AC-3, DTS, MPEG audio, WAV) and, for
 // MPEG audio, whether every frame is counted; the rest is the file. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary bytes as a bitmap file, rewritten with RLE8 pixel data in
 // memory, as CompressBitmapRLE does between its read and its write. A bitmap
 // it compressed must come back unchanged when compressed again: it is RLE8

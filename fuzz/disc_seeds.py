@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Seeds of the targets that read disc files and the files made from them:
 hand-made ones always, streams ffmpeg encodes when it is installed, and the
 files of test discs when a folder of them is given."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A menu's .hlt2 highlight file loaded into a track and bound to its
 // subpictures, as the track building does. Every record read must encode
 // to bytes that read back as the same record, and no more records may be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole IFO file, VMG or title set by its identifier, read into an entry
 // as the loader reads it, then looked at the way the program uses a loaded
 // disc: its titles with their program chains, and its palette.

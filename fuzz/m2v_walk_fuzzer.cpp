@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An MPEG video elementary stream walked through its headers as the video
 // analysis walks it, in the smallest blocks. The first byte chooses the
 // walk (bit 0 quick, bit 1 the still test) and how many bytes each read of

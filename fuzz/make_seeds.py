@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed inputs of the fuzz targets, one folder per target under
 OUT. Unit seeds are a selector byte (the options, see
 subpicture_unit_fuzzer.cpp) followed by one subpicture unit: units spumux

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run of 2048-byte packs read from a VOB file as the demultiplexer reads
 // it, pack by pack, every PES packet handed to a consumer. The first byte
 // chooses how much of each payload the consumer takes (none, all, half) and

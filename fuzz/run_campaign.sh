@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs fuzz targets one after another, each until it has done RUNS more
 # executions, on corpora kept between runs, and appends the figures of every
 # run to FIGURES (target, executions, exec/s, cov, ft, seconds, outcome).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The JSON settings file as the program loads it at its start: every
 // option, in normal and in batch mode, then the window geometry and
 // positions. Options that loaded must come back the same after a save and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arbitrary bytes decoded as one subpicture unit and drawn into its frame.
 // The first byte chooses the options (see SelectOptions); the rest is the
 // unit as it would come from the disc. The bitmap file made from the area

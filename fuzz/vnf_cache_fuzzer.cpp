@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A video's .vnf cache file read as the analysis reuses it: the 443-byte
 // header of results, then the element records to the end or to the first
 // damaged one. A header must read back the same once written again, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small VOB set scanned for its cells, quickly (one navigation pack per
 // VOBU) or in full. The first byte chooses the scan (bit 0 full, bits 1-2
 // the angle type); the second splits the rest into VTS_01_1.VOB and

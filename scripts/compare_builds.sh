@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs two builds of tarvella over the same test discs and settings and
 # reports every way in which they behave differently: the files a run writes
 # (byte by byte), its log texts (stdout, stderr, the JSON log, the saved

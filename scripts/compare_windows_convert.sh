@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Converts test discs with the Windows build under Wine and with the Linux
 # build, and compares the project folders byte for byte. Both builds take
 # ScenaristProjectFolder=D:\Ref\ from their stored settings: the Windows

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shows what tarvella reads from a disc and what it makes of it.
 #
 #   scripts/demo.sh            builds, authors the sample PAL test disc,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Rewrites the reference Scenarist scripts in tests/fixtures/scripts from a
 # build: the scripts of the test discs pal_4x3 and ntsc_16x9 converted with
 # the default settings and ScenaristProjectFolder=D:\Ref\, which makes every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Takes the pictures of the desktop program that the README shows, under a
 # virtual X server, into docs/screenshots/: each window on its own (drawn by
 # tarvella_screenshots), and the program as a user first sees it, the main

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what the build and the tests need, builds into build/ and runs
-# every test; then cross-compiles for Windows into build-windows/ and runs
-# the unit tests and a conversion there under Wine. Next it builds again with
+# every test; then builds the Debian package and checks it, and
+# cross-compiles for Windows into build-windows/ and runs the unit tests and
+# a conversion there under Wine. Next it builds again with
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ and
 # runs every test there, so that a parser reading outside its data fails the
 # run. Run as root, it also runs the tests that need an unprivileged user as
@@ -94,10 +96,41 @@ run_windows_build() (
     "$root/build/tests/fixtures/discs/pal_4x3" "$root/build/tests/fixtures/discs/ntsc_16x9"
 )
 
+# Builds the Debian package (scripts/package.sh), unpacks it into a scratch
+# root and runs the programs from there: each answers --version, its man
+# page shows, and `tarvella convert` of a test disc writes the same project,
+# byte for byte, as the build tree's (into the same folder, one after the
+# other, so that the paths in the project are the same). lintian must find
+# no error in the package.
+run_package_check() (
+  local deb scratch installed
+  deb=$("$root/scripts/package.sh" | tail -n 1)
+  echo "Checking $deb with lintian"
+  lintian --fail-on error "$deb"
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  dpkg -x "$deb" "$scratch/root"
+  installed=$scratch/root/usr
+  for program in tarvella Tarvella3 tarvella-batch; do
+    env -u DISPLAY "$installed/bin/$program" --version
+    man -l "$installed/share/man/man1/$program.1.gz" >/dev/null
+  done
+  test -f "$installed/share/bash-completion/completions/tarvella"
+  export TARVELLA_CONFIG_DIR=$scratch/config
+  local disc=$root/build/tests/fixtures/discs/pal_4x3
+  "$installed/bin/tarvella" -q convert "$disc" "$scratch/project"
+  mv "$scratch/project" "$scratch/from-package"
+  "$root/build/bin/tarvella" -q convert "$disc" "$scratch/project"
+  diff -r --exclude=Tarvella.log "$scratch/from-package" "$scratch/project"
+  echo "The unpacked package converts $disc as the build tree does"
+)
+
 tarvella_install_missing "${TARVELLA_BUILD_PACKAGES[@]}" "${TARVELLA_TEST_PACKAGES[@]}"
 tarvella_configure_and_build "$root"
 ctest --test-dir "$root/build" --output-on-failure -j2
 run_unprivileged_tests "$root/build/bin/core_tests"
+tarvella_install_missing "${TARVELLA_PACKAGE_PACKAGES[@]}"
+run_package_check
 run_windows_build
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVELLA_SANITIZE=ON

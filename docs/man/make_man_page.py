@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes a program's man page with help2man from its --help and --version.
 
   make_man_page.py PROGRAM INCLUDE OUTPUT [--commands]

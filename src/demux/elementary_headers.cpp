@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "demux/elementary_headers.h"
 
 #include "media/byte_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio writers of the demultiplexing engine. In the CellID and VobID
 // modes a packet goes to the files of the segment it is read in. In the
 // PTS and Main modes each audio stream is cut where the video of a new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The navigation steps of the demultiplexing engine: the segmenter cuts the
 // VOB set at DSI and PCI packets; the highlights and the .times bookkeeping
 // follow them.

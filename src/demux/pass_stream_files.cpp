@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "demux/pass_stream_files.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "demux/pts_cut_book.h"
 
 namespace tarvella {

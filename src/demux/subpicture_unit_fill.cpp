@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "demux/subpicture_unit_fill.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/damage_summary.h"
 
 #include <fmt/format.h>

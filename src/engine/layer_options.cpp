@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/layer_options.h"
 
 #include "media/frame_rate.h"

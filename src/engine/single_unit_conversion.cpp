@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/single_unit_conversion.h"
 
 #include "engine/engine.h"

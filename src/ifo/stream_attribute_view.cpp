@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ifo/stream_attribute_view.h"
 
 #include "media/byte_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "media/file_bit_stream.h"
 
 #include <algorithm>

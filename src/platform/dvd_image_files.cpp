@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/dvd_image_files.h"
 
 #include <dvdread/dvd_reader.h>

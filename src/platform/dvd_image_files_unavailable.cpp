@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds without a UDF reader (the Windows cross build) read folders only.
 
 #include "platform/dvd_image_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/registry_settings_store.h"
 
 #ifndef NOMINMAX

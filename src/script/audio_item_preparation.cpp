@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/audio_item_preparation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/item_lines.h"
 
 #include "script/scenarist_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/slide_show_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/subpicture_item_block.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/track_names.h"
 
 #include "project/stream_file_names.h"

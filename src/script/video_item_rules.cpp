@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/video_item_rules.h"
 
 #include "media/timecode_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/bitmap_header.h"
 
 #include "media/little_endian.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/four_bit_bitmap.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/frame_bitmap_encoder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/solid_colour_bitmap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/subpicture_frame_decoder.h"
 
 #include "subpic/subpicture_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/subpicture_unit_decoder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tracks/highlight_file_reader.h"
 
 #include <algorithm>

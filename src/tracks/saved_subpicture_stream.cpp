@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tracks/saved_subpicture_stream.h"
 
 #include <fmt/format.h>

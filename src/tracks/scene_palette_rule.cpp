@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tracks/scene_palette_rule.h"
 
 #include <map>

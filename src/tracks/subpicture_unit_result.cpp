@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tracks/subpicture_unit_result.h"
 
 #include <cmath>

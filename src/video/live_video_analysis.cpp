@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/live_video_analysis.h"
 
 #include <algorithm>

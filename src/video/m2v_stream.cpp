@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "video/m2v_stream.h"
 
 #include <algorithm>

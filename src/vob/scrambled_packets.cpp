@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "vob/scrambled_packets.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every AC-3 and DTS reader over files that are not streams: each gives zeros or false and
 // never reads outside its buffers (run under AddressSanitizer).
 

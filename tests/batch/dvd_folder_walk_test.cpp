@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VIDEO_TS.IFO files a dropped name stands for, found in any case and
 // in name order, without following links out of the tree.
 

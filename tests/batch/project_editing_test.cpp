@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Adding a project from the template and changing its source: what the
 // project's record takes over, what it changes, and the destination two
 // projects may not share.

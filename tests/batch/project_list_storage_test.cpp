@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch list as stored: every line with its number and state, the
 // check boxes, and what a runner that died during a run leaves behind.
 

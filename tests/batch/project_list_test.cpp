@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch list's line commands: numbers that are never given twice,
 // moves that wrap around, and destinations two projects may not share.
 

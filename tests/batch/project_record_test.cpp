@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A project's option record: written whole, read back whole, and a record
 // that lost a value reported by that value's name instead of run with
 // defaults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A batch as a user runs it: the runner's window with a list of test discs,
 // Start, the real main program started for each project over its private
 // connection, and what each project's line and folder hold at the end —

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch runner's window driven as a user would: projects added with
 // the file dialog and by dropping a folder tree, the list kept across
 // windows, the commands open only when they can act, a project's options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella convert` on the authored test discs: the settings it starts
 // from, the overrides, the destination, the JSON log, Ctrl+C and the exit
 // status with a stand-in for the run, then whole runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella probe` itself: which files it takes, what it says about files it
 // cannot read, and the report of one small AC-3 file.
 

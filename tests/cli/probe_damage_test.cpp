@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella probe` on files whose headers cannot all be right: it reports what the file really
 // holds, names every implausible value, and ends with status 1; a sound file of each kind passes
 // with status 0 and no warning.

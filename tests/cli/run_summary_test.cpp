@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The summary a convert ends with: which files count as what, which files
 // the run wrote, and the text on stdout.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella settings` and `tarvella settings set` on the settings file of a
 // scratch configuration folder.
 

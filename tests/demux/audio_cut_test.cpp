@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the PTS and Main modes cut an audio stream at a segment's start:
 // the worked cases of the three alignments, the packet after a deferred
 // one, LPCM cut in whole sample groups, and header values that would make

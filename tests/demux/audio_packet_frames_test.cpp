@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frames an audio packet's payload holds, where a cut can fall: found
 // after the tail of the frame before, counted whole or partial, and refused
 // when a header's codes give no size or no rate to time them by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The small pieces of the demultiplexing engine: the PreDemux table of a
 // domain's program chains, the headers the stream writers read, the .times
 // file and the subpicture index record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The segmenter alone, on tables of navigation steps: which segments reach
 // the track list, when a segment opens stream files of its own, and when the
 // subpicture units count from 1 again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demultiplexing engine on hand-made VOB files: how navigation packs cut
 // the set into segments and which files the segments get.
 

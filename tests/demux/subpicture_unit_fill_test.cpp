@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a subpicture unit's file holds the whole unit: its first two bytes
 // say how long it is, and they may come in separate packets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Conversions of the angles disc, whose writer kept the exact elementary
 // streams it put into each angle and each interleaved VobID (truth/ beside
 // VIDEO_TS, described by truth/layout.json). Whatever the mode, the files of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella convert` on the damaged samples of the fixture, each a copy of an
 // intact disc with a few bytes changed the way broken and hostile discs are.
 // Every run goes in a child process, so that a crash or a hang is the

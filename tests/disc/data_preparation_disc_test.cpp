@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video and audio items of demultiplexed test discs, prepared for the
 // script, against what ffprobe reads in the same files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demultiplexer on the authored test discs: the stream files of a title
 // set, joined in cell order, hold the bytes ffmpeg copies out of the same
 // VOB files, and the project tree follows the output names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Disc images as SOURCE: each test disc's image, made by genisoimage in the
 // fixture, must give what its folder gives — the same project byte for
 // byte, the same `info` and `scan` facts — and a damaged or encrypted disc

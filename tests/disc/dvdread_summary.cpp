@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "dvdread_summary.h"
 
 #include <dvdread/dvd_reader.h>

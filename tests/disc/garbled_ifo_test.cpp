@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The IFO files of the intact test discs, cut and garbled in the ways damaged
 // and hostile discs are: every load must finish, stay inside the file (the
 // sanitizer build checks that) and report each damaged table at most once.

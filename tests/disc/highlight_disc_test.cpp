@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .hlt2 files of a converted menu hold what the menu's navigation packs
 // carry, read here straight from the VOB file's bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our IFO reader against libdvdread on the authored test discs, and the
 // damaged copies that libdvdread gives up on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella info` and the engine's disc opening on the authored test discs:
 // what the command prints must be what libdvdread reads.
 

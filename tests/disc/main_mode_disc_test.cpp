@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Main mode of a title set on the PAL test disc, whose title is one
 // VobID of four cells: every cell is a segment of its own, and the
 // segments share the VobID's files, so its one track gets one scene per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu subpictures of a converted disc: each single-unit file became a
 // bitmap of the frame that shows what spuunmux decodes from the same unit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pack parsing of the authored test discs: every byte of a VOB set is
 // accounted for, and the elementary streams handed out agree in size with
 // what ffmpeg extracts from the same files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tarvella probe` on the video and audio files that `tarvella convert`
 // makes of the test discs, against what ffprobe, an independent parser,
 // reads from the same files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The processing run on the PAL test disc, with the demultiplexing step
 // played by the test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where `tarvella convert` cuts the audio streams of the disc pts_cuts at
 // the start of VobIDs 2 and 3, whose first audio packets play before their
 // video, compared with what ffprobe and ffmpeg read of the same VOB files:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The total progress bar of whole runs on the test discs: it rises from
 // empty to full without going back, moves all through the demultiplexing,
 // and stands at the share of VOB bytes read when each VOB file is opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Scenarist scripts of converted test discs: sound by the script
 // grammar for every Scenarist version, and every item's facts against its
 // file as ffprobe and the bitmap's own header read it.

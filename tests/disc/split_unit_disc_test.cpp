@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Title subtitle units written one file each and turned into bitmaps, on a
 // disc whose units take several packets: a VOB set split inside a unit, and
 // unit files written without an open file (MemoryManager 2), give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subtitle streams of converted titles: every unit of a stream became a
 // bitmap that shows what spuunmux decodes from the same unit, and the
 // stream's subtitle list times them as spuunmux does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu highlights of the PAL test disc, loaded into the tracks of a
 // demultiplexed run and bound to the subpictures that draw their buttons.
 

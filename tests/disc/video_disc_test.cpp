@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video analysis on streams that independent encoders made (ffmpeg, mjpegtools' mpeg2enc)
 // and on the video of the test discs, against what ffprobe counts in the same files.
 

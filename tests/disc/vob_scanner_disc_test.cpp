@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VOB scanner and `tarvella scan` on the authored test discs: the cells
 // the scanner finds in the VOB files must be the cells of the disc's own
 // cell address tables as libdvdread reads them, whichever way it scans.

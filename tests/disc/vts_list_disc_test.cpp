@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a disc with the titles' mode at Auto Main detection flags the
 // title set that plays longest, as libdvdread reads the discs' titles.
 

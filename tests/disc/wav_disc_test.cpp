@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The WAV files `tarvella convert` makes of the LPCM streams of the test
 // discs: their samples are the samples ffmpeg decodes from the same VOB
 // files, also where a cell boundary cuts a stream inside a sample group,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The total bar of a run: stages that read more or less than planned never
 // move it back or past their end.
 

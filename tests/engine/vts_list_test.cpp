@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which title set a run demultiplexes in Main mode: all of them, the one
 // that plays longest, or none.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch link's text lines: what each side sends reads back as the same
 // message, and a line that is no message is refused rather than guessed at.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main program run by the batch runner: the test plays the runner on a
 // local server, puts a project under the batch key, and checks what the
 // program answers and reports, and that it closes after the project.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop host lets the window handle its events and repaint its bars at
 // its own pace, however often the engine calls it, and never loses the
 // position a bar ends at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program's tests drive its real windows, on Qt's offscreen
 // platform unless the environment asks for another (xvfb-run for
 // screenshots).

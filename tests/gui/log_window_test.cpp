@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The log window shows the engine's lines as they arrive, and its commands
 // (reached through their shortcuts) change the engine's log, the clipboard
 // and the files the way the user asked; it follows the main window only

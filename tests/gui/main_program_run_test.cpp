@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runner's side of one project: the real main program started with a
 // private connection, its progress, and each way its run can end — reached
 // its end, aborted, killed, or never answering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window driven as a user drives it: a disc opened through the
 // source action and by a drop, a run from Start to its end against what the
 // command line writes, Cancel in the middle, and the tray's Exit during a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The options dialog shows every option it carries as stored, writes what
 // the user changed on "Ok" and nothing on "Cancel", for the main program's
 // settings and for a batch project's record alike.

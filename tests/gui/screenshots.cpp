@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Takes the README's pictures of the desktop program: the main window idle
 // and during a run, the log window, and each page of the options dialog;
 // and the batch runner's window with the test discs in its list.

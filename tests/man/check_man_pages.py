@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Checks that each man page, as `man` shows it, names every command,
 argument and option that the program's --help shows, its commands' --help
 included.

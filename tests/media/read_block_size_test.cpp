@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "media/read_block_size.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Powering off is asked of the system through a replaceable command: a stub
 // shows that the request runs the command and hears whether it worked.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "project/automatic_destination.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Capacity and free space as the options show them, asked of the volume
 // that holds a destination that may not exist yet.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The destination folder menu: recent folders newest first, then the
 // candidates the menu does not hold yet in any letter case.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio items prepared from their files: AC-3 start correction,
 // durations and attributes of AC-3, DTS, WAV and MPEG audio.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/data_folder_writer.h"
 
 #include <gtest/gtest.h>

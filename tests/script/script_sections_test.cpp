@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "script/script_sections.h"
 
 #include <gtest/gtest.h>

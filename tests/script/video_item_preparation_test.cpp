@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video items prepared from their streams: stills, analysis, sequence
 // end, Cancel and slide shows.
 

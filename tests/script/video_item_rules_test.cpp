@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a video item takes the results of its stream's analysis.
 
 #include "script/video_item_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/bitmap_rle_compression.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes every kind of bitmap the program makes, and the pixels each must
 // decode to, into the folder given as the only argument, for a decoder that
 // shares no code with ours to read back. For each sample NAME:

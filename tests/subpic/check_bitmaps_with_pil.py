@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reads every bitmap the sample writer makes with Pillow and compares the
 pixels with the ones it was given.
 

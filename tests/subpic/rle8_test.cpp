@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "subpic/rle8.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Units authored by spumux from images drawn here, decoded by us and by
 // spuunmux (both from dvdauthor's package): the two decodings must show the
 // same picture at the same place and end at the same time.

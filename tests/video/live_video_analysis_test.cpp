@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A video analysed while it is written leaves the cache a walk of the
 // finished file would leave, whatever pieces it was written in; an analysis
 // that did not see the whole file leaves none.

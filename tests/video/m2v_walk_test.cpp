@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The walk over streams made to order: counting, flags and the first headers' attributes.
 
 #include <gtest/gtest.h>

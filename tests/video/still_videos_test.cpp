@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Slide shows: the sequence end code, the still positions and the pieces cut from them.
 
 #include <gtest/gtest.h>

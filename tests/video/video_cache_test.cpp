@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The `.vnf` cache: written during the walk, reused while the video is unchanged, rebuilt when
 // it is stale, refused when damaged, and gone after a cancelled walk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces of the video analysis on their own: the start code search, the frame-count rules,
 // the caption bytes, the info record layout and the file time.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scanner's own reading of navigation packs: which sectors count as one
 // and which fields it takes from them.
 

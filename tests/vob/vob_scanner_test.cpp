@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VOB scanner over hand-made VOB files: the map it builds (cells,
 // interleaving, angle blocks), the quick scan's jumps and its fallback, the
 // file set it walks, its log lines, and the queries the demultiplexer asks.

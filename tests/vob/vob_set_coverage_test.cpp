@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What keeps a VOB file from being read, and the damage record of a run.
 
 #include <gtest/gtest.h>

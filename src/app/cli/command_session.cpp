@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/cli/command_session.h"
 
 #include "engine/ifo_source.h"

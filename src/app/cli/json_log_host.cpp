@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/cli/json_log_host.h"
 
 #include <fmt/chrono.h>

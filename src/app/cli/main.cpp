@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tarvella: the command-line front end of the engine.
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/gui/log_line_delegate.h"
 
 #include "app/gui/log_colours.h"

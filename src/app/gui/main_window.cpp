@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/gui/main_window.h"
 
 #include <QApplication>
@@ -413,8 +414,7 @@ void MainWindow::SetDestination(const QString& folder) {
 
 void MainWindow::UpdateStart() {
   const std::string& source = engine_.Settings().LastOpenPath;
-  const bool sourceExists =
-      !source.empty() && SourceEntryKindOf(source) == SourceEntryKind::Folder;
+  const bool sourceExists = !source.empty() && SourceEntryKindOf(source) == SourceEntryKind::Folder;
   const bool idle = !processing_;
   start_->setEnabled(idle && sourceExists);
   startButton_->setEnabled(idle && sourceExists);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/gui/vob_pie_chart.h"
 
 #include <fmt/format.h>

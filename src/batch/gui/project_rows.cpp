@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "batch/gui/project_rows.h"
 
 #include <QApplication>
