@@ -66,8 +66,10 @@ std::string Wrapped(const Words& words, std::string_view separator, std::string_
   return text;
 }
 
-std::string WordList(const Words& words, std::size_t column) {
-  return Wrapped(words, " ", "\n  ", column);
+// NAME='WORD WORD ...' after `head` (the indent and the name), the words
+// wrapped onto indented lines.
+std::string WordsAssignment(std::string_view head, const Words& words) {
+  return std::string(head) + "=" + ShellQuoted(Wrapped(words, " ", "\n  ", head.size() + 2));
 }
 
 void CollectCommands(const CLI::App& command, const std::string& path,
@@ -166,10 +168,10 @@ std::string CommandFunction(const std::vector<CommandEntry>& commands) {
       const Words names = OptionNames(*option);
       options.insert(options.end(), names.begin(), names.end());
     }
-    text += fmt::format(
-        "    {})\n      _tarvella_subcommands={}\n      _tarvella_options={}\n      ;;\n",
-        ShellQuoted(entry.path), ShellQuoted(WordList(SubcommandNames(*entry.command), 29)),
-        ShellQuoted(WordList(options, 25)));
+    text +=
+        fmt::format("    {})\n{}\n{}\n      ;;\n", ShellQuoted(entry.path),
+                    WordsAssignment("      _tarvella_subcommands", SubcommandNames(*entry.command)),
+                    WordsAssignment("      _tarvella_options", options));
   }
   return text + "  esac\n}\n";
 }
@@ -203,10 +205,11 @@ std::vector<CaseArm> ValueArms(const CommandLine& line, const std::vector<Comman
 // arm would reach past the line's width.
 std::string CaseArmText(const CaseArm& arm) {
   const std::string head = "    " + Wrapped(arm.first, " | ", " | \\\n      ", 4) + ")";
-  const std::size_t lastLine = head.rfind('\n') + 1;  // 0 without a break
   const std::string assignment = "REPLY=" + arm.second;
-  if (head.size() - lastLine + 1 + assignment.size() + 3 <= kLineWidth) {
-    return head + " " + assignment + " ;;\n";
+  const std::string oneLine = head + " " + assignment + " ;;";
+  const std::size_t lastLineStart = oneLine.rfind('\n') + 1;  // 0 without a break
+  if (oneLine.size() - lastLineStart <= kLineWidth) {
+    return oneLine + "\n";
   }
   return head + "\n      " + assignment + "\n      ;;\n";
 }
@@ -277,20 +280,20 @@ std::vector<CaseArm> SettingValueArms() {
   return arms;
 }
 
-std::string SettingNames(bool (*accepts)(const OptionEntry&)) {
+Words SettingNames(bool (*accepts)(const OptionEntry&)) {
   Words names;
   for (const OptionEntry& option : OptionTable()) {
     if (accepts(option)) {
       names.emplace_back(option.name);
     }
   }
-  return ShellQuoted(WordList(names, 26));
+  return names;
 }
 
 std::string SettingsData() {
-  return "# The options of the option table that convert --set and settings set take.\n"
-         "_tarvella_override_names=" +
-         SettingNames(CommandLineSets) + "\n_tarvella_stored_names=" + SettingNames(Storable) +
+  return "# The options of the option table that convert --set and settings set take.\n" +
+         WordsAssignment("_tarvella_override_names", SettingNames(CommandLineSets)) + "\n" +
+         WordsAssignment("_tarvella_stored_names", SettingNames(Storable)) +
          "\n\n"
          "# The values of an option of the option table.\n"
          "_tarvella_setting_values() {\n"
