@@ -217,6 +217,10 @@ const OptionEntry* FindOption(std::string_view name) {
   return nullptr;
 }
 
+bool CommandLineSets(const OptionEntry& option) {
+  return option.heldReason.empty();
+}
+
 std::string AcceptedValuesText(const OptionEntry& option) {
   switch (option.type) {
     case SettingType::Boolean:

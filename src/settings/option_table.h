@@ -48,6 +48,10 @@ std::span<const OptionEntry> OptionTable();
 // the folder history's entry.
 const OptionEntry* FindOption(std::string_view name);
 
+// The command line may set the option: `convert --set` takes it, and
+// `settings set` too when a save keeps it.
+bool CommandLineSets(const OptionEntry& option);
+
 // The values an option takes, for messages: "0, 1, true or false",
 // "0 to 4", "2, 3 or 4" ...
 std::string AcceptedValuesText(const OptionEntry& option);

@@ -127,7 +127,7 @@ SettingOverride ParseSettingOverride(std::string_view argument, std::string_view
     throw SettingOverrideError(fmt::format(
         "{}: there is no option named \"{}\" (tarvella settings lists them)", context, name));
   }
-  if (!option->heldReason.empty()) {
+  if (!CommandLineSets(*option)) {
     throw SettingOverrideError(
         fmt::format("{}: {} cannot be set here: {}", context, name, option->heldReason));
   }

@@ -96,7 +96,7 @@ ValueSource SourceOf(const OptionEntry& option, const SettingsListing& listing) 
 }
 
 bool Storable(const OptionEntry& option) {
-  return option.heldReason.empty() && IsStoredOption(option.name);
+  return CommandLineSets(option) && IsStoredOption(option.name);
 }
 
 std::string OptionValueText(const OptionEntry& option, const SettingsRecord& record) {
